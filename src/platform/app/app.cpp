@@ -1,0 +1,96 @@
+#include "platform/app/app.h"
+
+#include "platform/anim/animation_system.h"
+#include "platform/app/main_thread_queue.h"
+#include "platform/app/platform_types.h"
+#include "platform/audio/audio_system.h"
+#include "platform/content/content.h"
+#include "platform/content/type_registry.h"
+#include "platform/fx/particle_world.h"
+#include "platform/input/input.h"
+#include "platform/nav/navigation_system.h"
+#include "platform/net/service.h"
+#include "platform/physics/physics_world.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/render/quality_settings.h"
+#include "platform/render/render_settings.h"
+#include "platform/render/screen.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+#include "platform/time/routine_scheduler.h"
+#include "platform/ui/user_interface.h"
+
+namespace platform {
+
+App::App() : App(Options{}) {}
+
+App::App(Options options) : rng(options.seed) {
+    logLines.echoToStderr = options.logToStderr;
+    registry = std::make_unique<TypeRegistry>();
+    registerPlatformTypes(*registry);
+    if (options.registerTypes) options.registerTypes(*registry);
+    preferences = options.dataDir.empty()
+                      ? std::make_unique<PreferenceStore>(PreferenceStore::inMemory(logLines))
+                      : std::make_unique<PreferenceStore>(preferenceFile(options.dataDir), logLines);
+    inputState = std::make_unique<Input>();
+    mainQueue = std::make_unique<MainThreadQueue>();
+    screenState = std::make_unique<Screen>(options.screenWidth, options.screenHeight);
+    qualitySettings = std::make_unique<QualitySettings>(*this);
+    renderState = std::make_unique<RenderSettings>();
+    scheduler = std::make_unique<RoutineScheduler>(clock, logLines, *registry);
+    contentFiles = std::make_unique<Content>(*this, options.contentDir);
+    audioSystem = std::make_unique<AudioSystem>(*this);
+    physicsWorld = std::make_unique<PhysicsWorld>(*this);
+    navigationSystem = std::make_unique<NavigationSystem>(*this);
+    animationSystem = std::make_unique<AnimationSystem>(*this);
+    particleWorld = std::make_unique<ParticleWorld>(*this);
+    userInterface = std::make_unique<UserInterface>(*this);
+    networkService = std::make_unique<net::Service>(*this);
+    world = std::make_unique<Scene>(*this);
+    sceneManager = std::make_unique<SceneManager>(*this);
+}
+
+App::~App() {
+    // Components unregister from the services as they go, so the scene goes first.
+    sceneManager.reset();
+    world.reset();
+}
+
+const void* App::findShared(std::type_index type) const {
+    auto it = sharedValues.find(type);
+    return it == sharedValues.end() ? nullptr : it->second.get();
+}
+
+void* App::findShared(std::type_index type) {
+    auto it = sharedValues.find(type);
+    return it == sharedValues.end() ? nullptr : it->second.get();
+}
+
+void App::tick(double realSeconds) {
+    clock.beginFrame(realSeconds);
+    inputState->beginFrame();            // 1. input edges, touches, axes
+    networkService->receive();           // 2. calls, instantiations, streams, room callbacks
+    mainQueue->drain();                  // 3. work handed over by other threads
+    userInterface->processEvents();      // 4. pointer events on widgets
+    world->startPending();               // 5. start() before the first update
+    physicsWorld->step();                // 6. fixed steps on the scaled clock, trigger contacts
+    world->update();                     // 7. update()
+    scheduler->resumeTimed();            // 8. routines, invocations, delayed destruction
+    navigationSystem->update();          // 9. agents move, animators and effects advance
+    animationSystem->update();
+    particleWorld->update();
+    audioSystem->update();
+    world->lateUpdate();                 // 10. lateUpdate()
+    networkService->send();              // 11. state streams, sends flushed
+    userInterface->beginGUI();           // 12. GUI pass
+    world->onGUI();
+    userInterface->endGUI();
+    if (renderer) renderer->render(*this);  // 13. render
+    // 14. end of frame: routines waiting for it, then destruction (which may cascade), then a
+    // requested scene load, so that the load sees the frame's destruction finished.
+    scheduler->resumeEndOfFrame();
+    world->flushDestroyed();
+    sceneManager->performPendingLoad();
+}
+
+}  // namespace platform

@@ -1,0 +1,138 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <typeindex>
+#include <unordered_map>
+
+#include "platform/core/log.h"
+#include "platform/core/random.h"
+#include "platform/scene/object_table.h"
+#include "platform/time/time.h"
+
+namespace platform {
+
+class AnimationSystem;
+class AudioSystem;
+class Content;
+class Input;
+class MainThreadQueue;
+class NavigationSystem;
+class ParticleWorld;
+class PhysicsWorld;
+class PreferenceStore;
+class QualitySettings;
+class RenderSettings;
+class RoutineScheduler;
+class Scene;
+class SceneManager;
+class Screen;
+class TypeRegistry;
+class UserInterface;
+namespace net {
+class Service;
+}
+
+// Draws a finished frame (frame step 13); the window build installs one.
+class FrameRenderer {
+public:
+    virtual ~FrameRenderer() = default;
+    virtual void render(class App& app) = 0;
+};
+
+// One running copy of the game on one device. Everything the engine and the game keep lives here,
+// so two Apps in one process are two independent devices.
+class App {
+public:
+    struct Options {
+        std::filesystem::path contentDir = RAMPARTS_CONTENT_DIR;
+        // Folder of the preference file; empty keeps preferences in memory only.
+        std::filesystem::path dataDir;
+        std::uint64_t seed = 0;
+        bool logToStderr = false;
+        int screenWidth = 1920;
+        int screenHeight = 1080;
+        // Registers the game's classes with the type registry before anything is loaded.
+        std::function<void(TypeRegistry&)> registerTypes;
+    };
+
+    App();
+    explicit App(Options options);
+    ~App();
+    App(const App&) = delete;
+    App& operator=(const App&) = delete;
+
+    // Runs one frame of `realSeconds`, in the fixed order of the engine's frame.
+    void tick(double realSeconds);
+
+    // The App-wide value struct of one owning class, created on first use; it survives scene loads.
+    template <class T>
+    T& shared() {
+        auto it = sharedValues.find(typeid(T));
+        if (it == sharedValues.end()) it = sharedValues.emplace(typeid(T), std::make_shared<T>()).first;
+        return *static_cast<T*>(it->second.get());
+    }
+    // The shared struct of `type`, or null if nobody has used it yet.
+    const void* findShared(std::type_index type) const;
+    void* findShared(std::type_index type);
+
+    void quit() { quitRequested = true; }
+    bool quitting() const { return quitRequested; }
+
+    Time& time() { return clock; }
+    Log& log() { return logLines; }
+    Random& random() { return rng; }
+    ObjectTable& objects() { return table; }
+    TypeRegistry& types() { return *registry; }
+    Content& content() { return *contentFiles; }
+    Scene& scene() { return *world; }
+    SceneManager& scenes() { return *sceneManager; }
+    RoutineScheduler& routines() { return *scheduler; }
+    Input& input() { return *inputState; }
+    PreferenceStore& prefs() { return *preferences; }
+    MainThreadQueue& mainThread() { return *mainQueue; }
+    PhysicsWorld& physics() { return *physicsWorld; }
+    NavigationSystem& navigation() { return *navigationSystem; }
+    AnimationSystem& animation() { return *animationSystem; }
+    AudioSystem& audio() { return *audioSystem; }
+    ParticleWorld& particles() { return *particleWorld; }
+    UserInterface& ui() { return *userInterface; }
+    Screen& screen() { return *screenState; }
+    QualitySettings& quality() { return *qualitySettings; }
+    RenderSettings& renderSettings() { return *renderState; }
+    net::Service& network() { return *networkService; }
+
+    void setRenderer(FrameRenderer* r) { renderer = r; }
+
+private:
+    // Declared first so that it outlives every object it indexes.
+    ObjectTable table;
+    Time clock;
+    Log logLines;
+    Random rng;
+    std::unordered_map<std::type_index, std::shared_ptr<void>> sharedValues;
+    std::unique_ptr<TypeRegistry> registry;
+    std::unique_ptr<PreferenceStore> preferences;
+    std::unique_ptr<Input> inputState;
+    std::unique_ptr<MainThreadQueue> mainQueue;
+    std::unique_ptr<Screen> screenState;
+    std::unique_ptr<QualitySettings> qualitySettings;
+    std::unique_ptr<RenderSettings> renderState;
+    std::unique_ptr<RoutineScheduler> scheduler;
+    std::unique_ptr<Content> contentFiles;
+    std::unique_ptr<AudioSystem> audioSystem;
+    std::unique_ptr<PhysicsWorld> physicsWorld;
+    std::unique_ptr<NavigationSystem> navigationSystem;
+    std::unique_ptr<AnimationSystem> animationSystem;
+    std::unique_ptr<ParticleWorld> particleWorld;
+    std::unique_ptr<UserInterface> userInterface;
+    std::unique_ptr<net::Service> networkService;
+    // The scene goes before the services its components unregister from.
+    std::unique_ptr<Scene> world;
+    std::unique_ptr<SceneManager> sceneManager;
+    FrameRenderer* renderer = nullptr;
+    bool quitRequested = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,280 @@
+#include "platform/content/content.h"
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/app/app.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/log.h"
+#include "platform/core/text.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/template.h"
+
+namespace platform {
+
+bool isPlainContentName(std::string_view name) {
+    if (name.empty() || name.size() > 128 || name.front() == '.') return false;
+    for (char c : name) {
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
+                  c == '-' || c == '.';
+        if (!ok) return false;
+    }
+    return true;
+}
+
+struct Content::Built {
+    struct Pending {
+        Ref<Component> target;
+        const FieldSetter* setter;
+        GameObject* contextRoot;
+    };
+    std::vector<Pending> fields;
+    std::vector<Ref<GameObject>> roots;
+};
+
+Content::Content(App& app, std::filesystem::path root) : app(app), folder(std::move(root)) {}
+Content::~Content() = default;
+
+std::string Content::displayName(const std::filesystem::path& relative) const {
+    return (folder.filename() / relative).generic_string();
+}
+
+Json Content::readJson(const std::filesystem::path& relative) const {
+    std::string shown = displayName(relative);
+    std::ifstream in(folder / relative, std::ios::binary);
+    if (!in) throw ContentError(shown, "", "cannot open the file");
+    std::stringstream buffer;
+    buffer << in.rdbuf();
+    try {
+        return Json::parse(buffer.str());
+    } catch (const Json::parse_error& e) {
+        throw ContentError(shown, "", std::string("not valid JSON: ") + e.what());
+    }
+}
+
+bool Content::hasTemplate(std::string_view name) const {
+    return isPlainContentName(name) &&
+           std::filesystem::is_regular_file(folder / "templates" / (std::string(name) + ".json"));
+}
+
+bool Content::hasScene(std::string_view name) const {
+    return isPlainContentName(name) &&
+           std::filesystem::is_regular_file(folder / "scenes" / (std::string(name) + ".json"));
+}
+
+TemplateRef Content::templateFor(const JsonCursor& where) {
+    std::string name = where.text();
+    if (!isPlainContentName(name)) where.fail("not a template name: \"" + name + "\"");
+    if (auto it = templates.find(name); it != templates.end()) return TemplateRef(it->second.get());
+    if (!hasTemplate(name)) where.fail("no template \"" + name + "\" (content/templates/" + name + ".json)");
+    auto t = std::make_unique<Template>(name, displayName(std::filesystem::path("templates") / (name + ".json")));
+    Template* raw = t.get();
+    templates.emplace(name, std::move(t));
+    pending.push_back(raw);
+    return TemplateRef(raw);
+}
+
+TemplateRef Content::findTemplate(std::string_view name) {
+    if (!isPlainContentName(name)) throw ContentError("templates", "", "not a template name: \"" + std::string(name) + "\"");
+    if (auto it = templates.find(name); it != templates.end() && it->second->ready()) return TemplateRef(it->second.get());
+    Json probe = std::string(name);
+    TemplateRef ref = templateFor(JsonCursor(probe, "templates"));
+    if (!ref->ready()) {
+        // A template that failed before is read again so that its error is reported again.
+        if (std::find(pending.begin(), pending.end(), ref.get()) == pending.end())
+            pending.push_back(const_cast<Template*>(ref.get()));
+        compilePending();
+    }
+    return ref;
+}
+
+void Content::compilePending() {
+    while (!pending.empty()) {
+        Template* t = pending.back();
+        pending.pop_back();
+        if (t->compiled) continue;
+        try {
+            compile(*t);
+        } catch (...) {
+            // Keep the others queued for a later try; this load fails as a whole.
+            pending.clear();
+            throw;
+        }
+    }
+}
+
+void Content::compile(Template& t) {
+    Json doc = readJson(std::filesystem::path("templates") / (t.name() + ".json"));
+    std::vector<std::pair<std::string, JsonCursor>> paths;
+    ParseContext ctx{*this, app.types(), true, &paths};
+    JsonCursor root(doc, t.file());
+    t.rootNode = parseNode(root, ctx, true);
+    // Paths inside a template name objects of the template itself: check them now, so that a copy
+    // can never meet a path that names nothing.
+    for (auto& [path, where] : paths) {
+        if (path == ".") continue;
+        const TemplateNode* node = &t.rootNode;
+        std::string_view rest = path;
+        bool unchecked = false;
+        while (node && !rest.empty()) {
+            if (node->instanceOf && node != &t.rootNode) {
+                unchecked = true;
+                break;
+            }
+            std::size_t slash = rest.find('/');
+            std::string_view part = rest.substr(0, slash);
+            const TemplateNode* next = nullptr;
+            for (const auto& child : node->children)
+                if (child.name && *child.name == part) next = &child;
+            if (!next && node->instanceOf) {
+                unchecked = true;  // may be a child of the instanced template
+                break;
+            }
+            node = next;
+            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
+        }
+        if (!unchecked && !node) where.fail("no object \"" + path + "\" in this template");
+    }
+    t.compiled = true;
+}
+
+TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool allowInstance) {
+    TemplateNode node;
+    bool isInstance = c.has("instance");
+    if (isInstance) {
+        if (!allowInstance) c.fail("an instance is not allowed here");
+        c.onlyKeys({"instance", "name", "tag", "active", "position", "rotation", "scale", "fields", "children"});
+        TemplateRef ref = templateFor(c["instance"]);
+        node.instanceOf = ref.get();
+    } else {
+        c.onlyKeys({"name", "tag", "active", "position", "rotation", "scale", "components", "children"});
+        node.name = c["name"].text();
+    }
+    if (isInstance && c.has("name")) node.name = c["name"].text();
+    if (c.has("tag")) node.tag = c["tag"].text();
+    if (c.has("active")) node.active = c["active"].boolean();
+    if (c.has("position")) node.position = Codec<Vector3>::parse(c["position"], ctx);
+    if (c.has("rotation")) node.rotation = Codec<Quaternion>::parse(c["rotation"], ctx);
+    if (c.has("scale")) node.scale = Codec<Vector3>::parse(c["scale"], ctx);
+
+    if (c.has("components")) {
+        JsonCursor list = c["components"];
+        for (std::size_t i = 0; i < list.array().size(); ++i) {
+            JsonCursor entry = list[i];
+            entry.onlyKeys({"type", "enabled", "fields"});
+            std::string typeName = entry["type"].text();
+            const TypeInfo* type = app.types().find(typeName);
+            if (!type || !type->create) entry["type"].fail("unknown component type \"" + typeName + "\"");
+            TemplateNode::ComponentSpec spec{type, true, {}};
+            if (entry.has("enabled")) spec.enabled = entry["enabled"].boolean();
+            if (entry.has("fields"))
+                for (auto& [field, setter] : parseFields(*type, entry["fields"], ctx)) spec.fields.push_back(std::move(setter));
+            node.components.push_back(std::move(spec));
+        }
+    }
+    if (isInstance && c.has("fields")) {
+        JsonCursor fields = c["fields"];
+        for (auto it = fields.object().begin(); it != fields.json().end(); ++it) {
+            JsonCursor fc = fields[it.key()];
+            const TypeInfo* type = app.types().find(it.key());
+            if (!type || !type->create) fc.fail("unknown component type \"" + it.key() + "\"");
+            TemplateNode::Override o{type, {}, fc.file(), fc.pointer()};
+            for (auto& [field, setter] : parseFields(*type, fc, ctx)) o.fields.push_back(std::move(setter));
+            node.overrides.push_back(std::move(o));
+        }
+    }
+    if (c.has("children")) {
+        JsonCursor list = c["children"];
+        for (std::size_t i = 0; i < list.array().size(); ++i) node.children.push_back(parseNode(list[i], ctx, true));
+    }
+    return node;
+}
+
+GameObject& Content::build(const TemplateNode& node, Transform* parent, BuildScope scope, Built& built) {
+    Scene& scene = app.scene();
+    GameObject* go;
+    if (node.instanceOf) {
+        // The instanced template's own paths are relative to the instance's root; what this file
+        // sets on the instance resolves where this file's paths do.
+        go = &build(node.instanceOf->root(), parent, BuildScope{false, nullptr}, built);
+        if (node.name) go->setName(*node.name);
+        for (const auto& o : node.overrides) {
+            Component* target = nullptr;
+            for (const auto& c : go->components())
+                if (!target && c->typeInfo() == o.type) target = c.get();
+            if (!target) throw ContentError(o.file, o.pointer, "the instance has no " + o.type->name);
+            for (const auto& s : o.fields) built.fields.push_back({target, &s, scope.root});
+        }
+    } else {
+        go = &scene.createObject(*node.name, parent);
+        if (!scope.inScene && !scope.root) scope.root = go;
+        for (const auto& spec : node.components) {
+            Component& c = scene.attachComponent(*go, spec.type->create(), spec.type->type, false);
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->enabled = spec.enabled;
+            for (const auto& s : spec.fields) built.fields.push_back({&c, &s, scope.root});
+        }
+    }
+    if (node.tag) go->setTag(*node.tag);
+    Transform& t = go->transform();
+    if (node.position) t.setLocalPosition(*node.position);
+    if (node.rotation) t.setLocalRotation(*node.rotation);
+    if (node.scale) t.setLocalScale(*node.scale);
+    for (const auto& child : node.children) build(child, &t, scope, built);
+    if (node.active) go->setActive(*node.active);
+    return *go;
+}
+
+void Content::applyFields(Built& built, bool strict) {
+    for (auto& p : built.fields) {
+        Component* c = p.target.get();
+        if (!c) continue;
+        ResolveContext rc{app.scene(), p.contextRoot};
+        try {
+            (*p.setter)(c->typeInfo()->cast(c), rc);
+        } catch (const ContentError& e) {
+            if (strict) throw;
+            app.log().write(e.what());
+        }
+    }
+}
+
+void Content::loadScene(std::string_view name) {
+    std::string file = "scenes/" + std::string(name) + ".json";
+    if (!isPlainContentName(name)) throw ContentError(displayName(file), "", "not a scene name");
+    Json doc = readJson(file);
+    ParseContext ctx{*this, app.types(), false, nullptr};
+    JsonCursor root(doc, displayName(file));
+    root.onlyKeys({"objects"});
+    std::vector<TemplateNode> nodes;
+    JsonCursor list = root["objects"];
+    for (std::size_t i = 0; i < list.array().size(); ++i) nodes.push_back(parseNode(list[i], ctx, true));
+    compilePending();
+
+    app.scene().clearForLoad(std::string(name));
+    Built built;
+    try {
+        for (const auto& n : nodes) built.roots.emplace_back(&build(n, nullptr, BuildScope{true, nullptr}, built));
+        applyFields(built, true);
+    } catch (...) {
+        for (auto& r : built.roots)
+            if (r) app.scene().destroyNow(*r);
+        throw;
+    }
+    for (auto& r : built.roots)
+        if (r) app.scene().awakeTree(*r);
+}
+
+GameObject& Content::instantiate(const Template& tmpl, const Vector3* position, const Quaternion* rotation,
+                                 Transform* parent) {
+    Built built;
+    GameObject& go = build(tmpl.root(), parent, BuildScope{false, nullptr}, built);
+    if (position) go.transform().setPosition(*position);
+    if (rotation) go.transform().setRotation(*rotation);
+    applyFields(built, false);
+    app.scene().awakeTree(go);
+    return go;
+}
+
+}  // namespace platform

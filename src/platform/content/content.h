@@ -1,0 +1,81 @@
+#pragma once
+
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/content/json_cursor.h"
+#include "platform/scene/template_ref.h"
+
+namespace platform {
+
+class App;
+class GameObject;
+class Template;
+struct TemplateNode;
+class Transform;
+struct ParseContext;
+struct Quaternion;
+struct Vector3;
+
+// The App's content: scenes and templates read from JSON files under one folder, checked whole
+// before anything is built, and templates kept for the App's life once read.
+class Content {
+public:
+    Content(App& app, std::filesystem::path root);
+    ~Content();
+    Content(const Content&) = delete;
+    Content& operator=(const Content&) = delete;
+
+    const std::filesystem::path& root() const { return folder; }
+
+    // The template content/templates/NAME.json, read and checked on first use. Throws ContentError
+    // for a bad file, or for a name that is not a plain file name.
+    TemplateRef findTemplate(std::string_view name);
+    bool hasTemplate(std::string_view name) const;
+    bool hasScene(std::string_view name) const;
+
+    // Builds content/scenes/NAME.json into the App's scene and awakes it. Throws ContentError and
+    // leaves the scene as it was if any part of the file, or of a template it uses, is bad.
+    void loadScene(std::string_view name);
+
+    // Copies a template into the scene; position and rotation are world values (null: the
+    // template's own).
+    GameObject& instantiate(const Template& tmpl, const Vector3* position, const Quaternion* rotation,
+                            Transform* parent);
+
+    // Any JSON file below the content folder (for services with files of their own).
+    Json readJson(const std::filesystem::path& relative) const;
+    // The file name as error messages show it.
+    std::string displayName(const std::filesystem::path& relative) const;
+
+    // Used by the template codec while a file is read: a template that may still wait to be read.
+    TemplateRef templateFor(const JsonCursor& where);
+
+private:
+    struct Built;
+    // Where the paths of the fields being built resolve: the whole scene, or a template copy's root.
+    struct BuildScope {
+        bool inScene;
+        GameObject* root;
+    };
+    TemplateNode parseNode(const JsonCursor& c, ParseContext& ctx, bool allowInstance);
+    void compilePending();
+    void compile(Template& t);
+    GameObject& build(const TemplateNode& node, Transform* parent, BuildScope scope, Built& built);
+    void applyFields(Built& built, bool strict);
+
+    App& app;
+    std::filesystem::path folder;
+    std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
+    std::vector<Template*> pending;
+};
+
+// True for a name that can stand for a content file: letters, digits, blanks, '_', '-', '.', and
+// not starting with '.'.
+bool isPlainContentName(std::string_view name);
+
+}  // namespace platform

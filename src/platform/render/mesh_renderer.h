@@ -1,0 +1,40 @@
+#pragma once
+
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/content/codec.h"
+#include "platform/core/color.h"
+#include "platform/scene/component.h"
+
+namespace platform {
+
+template <class T>
+class TypeBuilder;
+
+enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane };
+
+template <>
+struct EnumNames<MeshShape> {
+    static constexpr std::array<std::pair<std::string_view, MeshShape>, 6> table{{{"box", MeshShape::Box},
+                                                                                  {"sphere", MeshShape::Sphere},
+                                                                                  {"capsule", MeshShape::Capsule},
+                                                                                  {"cylinder", MeshShape::Cylinder},
+                                                                                  {"cone", MeshShape::Cone},
+                                                                                  {"plane", MeshShape::Plane}}};
+};
+
+// A built-in shape of unit size, scaled by its transform, drawn in one colour: the game needs no
+// art files to be played.
+class MeshRenderer final : public Component {
+public:
+    MeshShape shape = MeshShape::Box;
+    Color color = Color::white();
+    bool enabled = true;
+    bool castShadows = true;
+
+    static void describe(TypeBuilder<MeshRenderer>& t);
+};
+
+}  // namespace platform

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/scene/component.h"
+
+namespace platform {
+
+class Collider;
+class Routine;
+
+// A component with frame callbacks: the base of every game class. `enabled` off skips start,
+// update, lateUpdate and onGUI; routines and invocations keep running, as the game expects.
+class Behaviour : public Component {
+public:
+    bool enabled = true;
+
+    bool isActiveAndEnabled() const;
+    bool started() const { return hasStarted; }
+
+    virtual void start() {}
+    virtual void update() {}
+    virtual void lateUpdate() {}
+    virtual void onGUI() {}
+    virtual void onTriggerEnter(Collider&) {}
+
+    // Runs the routine up to its first wait at once; it then resumes in the frame's routine step and
+    // stops when this object is destroyed or deactivated.
+    void startRoutine(Routine routine);
+    void stopAllRoutines();
+    // Calls the registered operation `operation` of this behaviour after `delay` seconds of game
+    // time, and then every `interval` seconds for the repeating form.
+    void invoke(std::string_view operation, float delay);
+    void invokeRepeating(std::string_view operation, float first, float interval);
+    void cancelInvoke();
+
+private:
+    friend class Scene;
+    bool hasStarted = false;
+};
+
+}  // namespace platform

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "platform/scene/object.h"
+
+namespace platform {
+
+class App;
+class GameObject;
+class Scene;
+class Transform;
+struct TypeInfo;
+
+// Something that sits on a game object. Game classes derive from Behaviour; engine parts that need
+// no frame step (colliders, renderers) derive from Component directly.
+class Component : public Object {
+public:
+    GameObject& gameObject() const { return *owner; }
+    Transform& transform() const;
+    Scene& scene() const;
+    App& app() const;
+
+    template <class T>
+    T* getComponent() const;
+
+    // The registered type of this component, or null for a type the registry does not know.
+    const TypeInfo* typeInfo() const { return type; }
+    bool awoken() const { return hasAwoken; }
+
+    // Called once, when the component first finds its object active in the hierarchy (at once for
+    // an object created active, after its fields are set when it comes from content).
+    virtual void awake() {}
+    // The object became active or inactive in the hierarchy (after awake on the first activation).
+    virtual void onEnable() {}
+    virtual void onDisable() {}
+    // Just before the component is freed; only for components that were awoken.
+    virtual void onDestroy() {}
+
+private:
+    friend class Scene;
+    friend class GameObject;
+    GameObject* owner = nullptr;
+    const TypeInfo* type = nullptr;
+    bool hasAwoken = false;
+};
+
+}  // namespace platform

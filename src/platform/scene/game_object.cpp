@@ -1,0 +1,35 @@
+#include "platform/scene/game_object.h"
+
+#include <utility>
+
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+void GameObject::setName(std::string name) {
+    if (name == objectName) return;
+    std::string old = std::exchange(objectName, std::move(name));
+    owningScene->renamed(*this, old);
+}
+
+void GameObject::setTag(std::string tag) {
+    if (tag == objectTag) return;
+    std::string old = std::exchange(objectTag, std::move(tag));
+    owningScene->retagged(*this, old);
+}
+
+void GameObject::setActive(bool active) { owningScene->setActive(*this, active); }
+
+App& GameObject::app() const { return owningScene->app(); }
+
+std::string GameObject::path() const {
+    std::string p = objectName;
+    for (const Transform* t = transformComponent->parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    return p;
+}
+
+Transform& Component::transform() const { return owner->transform(); }
+Scene& Component::scene() const { return owner->scene(); }
+App& Component::app() const { return owner->app(); }
+
+}  // namespace platform

@@ -1,0 +1,407 @@
+#include "platform/scene/scene.h"
+
+#include <algorithm>
+
+#include "platform/app/app.h"
+#include "platform/content/content.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/template.h"
+#include "platform/time/routine_scheduler.h"
+
+namespace platform {
+
+Scene::Scene(App& app) : application(app) {}
+
+Scene::~Scene() {
+    // Free children before parents so no component outlives its object's parent links.
+    std::vector<GameObject*> order;
+    for (auto& o : allObjects)
+        if (!o->transform().parent()) collectSubtree(*o, order);
+    for (auto it = order.rbegin(); it != order.rend(); ++it) {
+        GameObject& go = **it;
+        for (auto& c : go.componentList)
+            if (c->hasAwoken) {
+                if (go.hierarchyActive) c->onDisable();
+                c->onDestroy();
+            }
+    }
+    for (auto& o : allObjects) {
+        for (auto& c : o->componentList)
+            if (auto* b = dynamic_cast<Behaviour*>(c.get())) application.routines().stopAll(*b);
+    }
+    allObjects.clear();
+}
+
+GameObject& Scene::makeObject(std::string name) {
+    auto object = std::make_unique<GameObject>();
+    GameObject& go = *object;
+    go.registerIn(application.objects(), nextSerial++);
+    go.owningScene = this;
+    go.objectName = std::move(name);
+    auto transform = std::make_unique<Transform>();
+    transform->registerIn(application.objects(), nextSerial++);
+    transform->owner = &go;
+    transform->hasAwoken = true;
+    go.transformComponent = transform.get();
+    go.componentList.push_back(std::move(transform));
+    allObjects.push_back(std::move(object));
+    indexInsert(byName, go.objectName, &go);
+    indexInsert(byTag, go.objectTag, &go);
+    return go;
+}
+
+GameObject& Scene::createObject(std::string name, Transform* parent) {
+    GameObject& go = makeObject(std::move(name));
+    if (parent) go.transform().setParent(parent, false);
+    return go;
+}
+
+GameObject& Scene::instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+    return application.content().instantiate(*tmpl, &position, &rotation, parent);
+}
+
+GameObject& Scene::instantiate(const TemplateRef& tmpl, Transform* parent) {
+    return application.content().instantiate(*tmpl, nullptr, nullptr, parent);
+}
+
+Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> component, std::type_index type,
+                                  bool awakeNow) {
+    Component& c = *component;
+    c.registerIn(application.objects(), nextSerial++);
+    c.owner = &owner;
+    c.type = application.types().find(type);
+    owner.componentList.push_back(std::move(component));
+    byType[type].push_back(&c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours.push_back(b);
+    if (awakeNow && owner.hierarchyActive) enable(c);
+    return c;
+}
+
+void Scene::enable(Component& c) {
+    if (!c.hasAwoken) {
+        c.hasAwoken = true;
+        c.awake();
+        if (auto* b = dynamic_cast<Behaviour*>(&c)) startQueue.push_back(b);
+        // awake may have deactivated or destroyed the object; onEnable follows only if still active.
+        if (!c.owner->hierarchyActive || c.destroyRequested()) return;
+    }
+    c.onEnable();
+}
+
+void Scene::disable(Component& c) {
+    if (!c.hasAwoken) return;
+    c.onDisable();
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) application.routines().stopAll(*b);
+}
+
+void Scene::awakeTree(GameObject& root) {
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    // Creation order, so that content and code see the same awake order.
+    std::vector<Component*> pending;
+    for (GameObject* go : subtree)
+        if (go->hierarchyActive)
+            for (auto& c : go->componentList)
+                if (!c->hasAwoken) pending.push_back(c.get());
+    std::sort(pending.begin(), pending.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
+    std::vector<Ref<Component>> refs(pending.begin(), pending.end());
+    for (auto& r : refs)
+        if (Component* c = r.get(); c && c->owner->hierarchyActive && !c->hasAwoken) enable(*c);
+}
+
+void Scene::collectSubtree(GameObject& object, std::vector<GameObject*>& out) {
+    out.push_back(&object);
+    for (Transform* child : object.transform().childList()) collectSubtree(child->gameObject(), out);
+}
+
+void Scene::setActive(GameObject& object, bool active) {
+    if (object.selfActive == active) return;
+    object.selfActive = active;
+    Transform* parent = object.transform().parent();
+    refreshHierarchyActive(object, parent ? parent->gameObject().hierarchyActive : true);
+}
+
+void Scene::refreshHierarchyActive(GameObject& object, bool parentActive) {
+    bool now = parentActive && object.selfActive;
+    bool changed = now != object.hierarchyActive;
+    object.hierarchyActive = now;
+    if (changed) {
+        // Handles, since a callback may destroy a sibling component at once.
+        std::vector<Ref<Component>> list(object.componentList.size());
+        for (std::size_t i = 0; i < list.size(); ++i) list[i] = object.componentList[i].get();
+        for (auto& r : list)
+            if (Component* c = r.get()) {
+                if (c == &object.transform()) continue;
+                if (now)
+                    enable(*c);
+                else
+                    disable(*c);
+            }
+    }
+    std::vector<Transform*> children = object.transform().childList();
+    for (Transform* child : children) refreshHierarchyActive(child->gameObject(), now);
+}
+
+void Scene::reparented(Transform& child, bool wasActiveInHierarchy) {
+    GameObject& go = child.gameObject();
+    Transform* parent = child.parent();
+    go.hierarchyActive = wasActiveInHierarchy;
+    refreshHierarchyActive(go, parent ? parent->gameObject().hierarchyActive : true);
+    if (parent) {
+        // A child follows its root in and out of the persistent set.
+        bool persistent = parent->root().gameObject().keepOnLoad;
+        std::vector<GameObject*> subtree;
+        collectSubtree(go, subtree);
+        for (GameObject* o : subtree) o->keepOnLoad = persistent;
+    }
+}
+
+void Scene::renamed(GameObject& object, const std::string& oldName) {
+    indexErase(byName, oldName, &object);
+    indexInsert(byName, object.objectName, &object);
+}
+
+void Scene::retagged(GameObject& object, const std::string& oldTag) {
+    indexErase(byTag, oldTag, &object);
+    indexInsert(byTag, object.objectTag, &object);
+}
+
+void Scene::indexInsert(Index& index, const std::string& key, GameObject* object) {
+    auto& list = index[key];
+    // Kept in creation order, so a renamed or retagged object takes its creation place.
+    auto at = std::upper_bound(list.begin(), list.end(), object,
+                               [](GameObject* a, GameObject* b) { return a->serial() < b->serial(); });
+    list.insert(at, object);
+}
+
+void Scene::indexErase(Index& index, const std::string& key, GameObject* object) {
+    auto it = index.find(key);
+    if (it == index.end()) return;
+    auto& list = it->second;
+    list.erase(std::remove(list.begin(), list.end(), object), list.end());
+    if (list.empty()) index.erase(it);
+}
+
+Ref<GameObject> Scene::firstActive(const Index& index, std::string_view key) const {
+    auto it = index.find(std::string(key));
+    if (it == index.end()) return {};
+    for (GameObject* go : it->second)
+        if (go->hierarchyActive) return go;
+    return {};
+}
+
+Ref<GameObject> Scene::find(std::string_view name) const { return firstActive(byName, name); }
+
+Ref<GameObject> Scene::findWithTag(std::string_view tag) const { return firstActive(byTag, tag); }
+
+std::vector<Ref<GameObject>> Scene::findAllWithTag(std::string_view tag) const {
+    std::vector<Ref<GameObject>> out;
+    auto it = byTag.find(std::string(tag));
+    if (it == byTag.end()) return out;
+    out.reserve(it->second.size());
+    for (GameObject* go : it->second)
+        if (go->hierarchyActive) out.emplace_back(go);
+    return out;
+}
+
+std::size_t Scene::countWithTag(std::string_view tag) const {
+    auto it = byTag.find(std::string(tag));
+    if (it == byTag.end()) return 0;
+    return std::size_t(std::count_if(it->second.begin(), it->second.end(),
+                                     [](GameObject* go) { return go->hierarchyActive; }));
+}
+
+std::vector<Component*> Scene::componentsOfType(const std::type_info&, bool (*matches)(Component*)) const {
+    std::vector<Component*> out;
+    for (const auto& [type, list] : byType) {
+        if (list.empty() || !matches(list.front())) continue;
+        for (Component* c : list)
+            if (c->owner->hierarchyActive) out.push_back(c);
+    }
+    std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
+    return out;
+}
+
+Ref<GameObject> Scene::findByPath(std::string_view path) const {
+    if (path.find('/') == std::string_view::npos) {
+        auto it = byName.find(std::string(path));
+        if (it == byName.end() || it->second.empty()) return {};
+        return it->second.front();
+    }
+    std::size_t slash = path.find('/');
+    std::string_view rootName = path.substr(0, slash);
+    std::string_view rest = path.substr(slash + 1);
+    auto it = byName.find(std::string(rootName));
+    if (it == byName.end()) return {};
+    for (GameObject* candidate : it->second) {
+        if (candidate->transform().parent()) continue;
+        Transform* t = &candidate->transform();
+        std::string_view remaining = rest;
+        while (t && !remaining.empty()) {
+            std::size_t next = remaining.find('/');
+            t = t->find(remaining.substr(0, next));
+            remaining = next == std::string_view::npos ? std::string_view{} : remaining.substr(next + 1);
+        }
+        if (t) return &t->gameObject();
+    }
+    return {};
+}
+
+void Scene::destroy(Object& target) {
+    if (target.pendingDestroy) return;
+    if (auto* t = dynamic_cast<Transform*>(&target)) {
+        // A transform goes only with its object.
+        destroy(t->gameObject());
+        return;
+    }
+    target.pendingDestroy = true;
+    destroyQueue.push_back(target.objectHandle());
+}
+
+void Scene::destroy(Object& target, float seconds) {
+    if (seconds <= 0) {
+        destroy(target);
+        return;
+    }
+    application.routines().destroyLater(target, seconds);
+}
+
+void Scene::destroyNow(Object& target) {
+    if (auto* go = dynamic_cast<GameObject*>(&target))
+        destroyObjectNow(*go);
+    else if (auto* t = dynamic_cast<Transform*>(&target))
+        destroyObjectNow(t->gameObject());
+    else if (auto* c = dynamic_cast<Component*>(&target))
+        destroyComponentNow(*c);
+}
+
+void Scene::dontDestroyOnLoad(GameObject& object) {
+    GameObject& root = object.transform().root().gameObject();
+    std::vector<GameObject*> subtree;
+    collectSubtree(root, subtree);
+    for (GameObject* o : subtree) o->keepOnLoad = true;
+}
+
+void Scene::destroyComponentNow(Component& component) {
+    GameObject& owner = *component.owner;
+    if (&component == &owner.transform()) {
+        destroyObjectNow(owner);
+        return;
+    }
+    if (owner.hierarchyActive) disable(component);
+    if (component.hasAwoken) component.onDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+        application.routines().stopAll(*b);
+        application.routines().cancelInvokes(*b);
+        auto it = std::find(behaviours.begin(), behaviours.end(), b);
+        if (it != behaviours.end()) {
+            *it = nullptr;
+            behavioursHaveHoles = true;
+        }
+        startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), b), startQueue.end());
+    }
+    for (auto& [type, list] : byType) {
+        auto it = std::find(list.begin(), list.end(), &component);
+        if (it != list.end()) {
+            list.erase(it);
+            break;
+        }
+    }
+    auto& list = owner.componentList;
+    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
+    if (it != list.end()) list.erase(it);
+}
+
+void Scene::destroyObjectNow(GameObject& object) {
+    // Children go first, so that every onDestroy still finds its parent intact.
+    std::vector<Transform*> children = object.transform().childList();
+    for (auto it = children.rbegin(); it != children.rend(); ++it) destroyObjectNow((*it)->gameObject());
+
+    Ref<GameObject> self = &object;
+    while (object.componentList.size() > 1) {
+        Component& last = *object.componentList.back();
+        destroyComponentNow(last);
+        if (!self) return;
+    }
+    if (Transform* parent = object.transform().parent()) {
+        auto& siblings = parent->children;
+        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform()), siblings.end());
+    }
+    indexErase(byName, object.objectName, &object);
+    indexErase(byTag, object.objectTag, &object);
+    auto it = std::find_if(allObjects.begin(), allObjects.end(), [&](auto& p) { return p.get() == &object; });
+    if (it != allObjects.end()) allObjects.erase(it);
+}
+
+void Scene::flushDestroyed() {
+    // Destruction may request more destruction; flush until nothing is left.
+    while (!destroyQueue.empty()) {
+        std::vector<ObjectTable::Handle> batch;
+        batch.swap(destroyQueue);
+        for (auto handle : batch)
+            if (Object* o = application.objects().get(handle)) destroyNow(*o);
+    }
+    if (behavioursHaveHoles) {
+        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
+        behavioursHaveHoles = false;
+    }
+}
+
+void Scene::clearForLoad(std::string newSceneName) {
+    std::vector<Ref<GameObject>> roots;
+    for (auto& o : allObjects)
+        if (!o->transform().parent() && !o->keepOnLoad) roots.emplace_back(o.get());
+    for (auto& r : roots)
+        if (r) destroyObjectNow(*r);
+    // Requests made for objects that are gone now are void.
+    destroyQueue.clear();
+    for (auto& o : allObjects)
+        if (o->pendingDestroy) destroyQueue.push_back(o->objectHandle());
+    flushDestroyed();
+    sceneName = std::move(newSceneName);
+}
+
+void Scene::startPending() {
+    // Objects may be created by start(); they wait for the next frame's pass.
+    std::vector<Behaviour*> queue;
+    queue.swap(startQueue);
+    std::vector<Ref<Behaviour>> refs(queue.begin(), queue.end());
+    for (auto& r : refs) {
+        Behaviour* b = r.get();
+        if (!b || b->hasStarted) continue;
+        if (!b->isActiveAndEnabled()) {
+            startQueue.push_back(b);
+            continue;
+        }
+        b->hasStarted = true;
+        b->start();
+    }
+}
+
+void Scene::update() {
+    // Index loop: behaviours added during the pass are appended and wait for their start.
+    std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->hasStarted && b->enabled && b->owner->hierarchyActive) b->update();
+    }
+}
+
+void Scene::lateUpdate() {
+    std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->hasStarted && b->enabled && b->owner->hierarchyActive) b->lateUpdate();
+    }
+}
+
+void Scene::onGUI() {
+    std::size_t count = behaviours.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        Behaviour* b = behaviours[i];
+        if (b && b->hasStarted && b->enabled && b->owner->hierarchyActive) b->onGUI();
+    }
+}
+
+}  // namespace platform

@@ -1,0 +1,131 @@
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/quaternion.h"
+#include "platform/core/vector3.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/template_ref.h"
+
+namespace platform {
+
+class App;
+class Behaviour;
+class Component;
+class GameObject;
+class Transform;
+
+// Every live game object of one App: the active scene's and the persistent ones. Owns them, keeps
+// them in creation order, indexes them by name, tag and component type, and runs their lifecycle.
+// Lookups see only objects active in the hierarchy; destruction waits for the end of the frame.
+class Scene {
+public:
+    explicit Scene(App& app);
+    ~Scene();
+    Scene(const Scene&) = delete;
+    Scene& operator=(const Scene&) = delete;
+
+    App& app() const { return application; }
+    // Name of the scene content last loaded ("" before any load).
+    const std::string& name() const { return sceneName; }
+
+    GameObject& createObject(std::string name, Transform* parent = nullptr);
+    // Copies a template, placed at `position` and `rotation` (world), optionally under `parent`;
+    // its components are awoken at once and started before their first update.
+    GameObject& instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
+                            Transform* parent = nullptr);
+    // At the template's own stored placement.
+    GameObject& instantiate(const TemplateRef& tmpl, Transform* parent = nullptr);
+
+    Ref<GameObject> find(std::string_view name) const;
+    Ref<GameObject> findWithTag(std::string_view tag) const;
+    std::vector<Ref<GameObject>> findAllWithTag(std::string_view tag) const;
+    std::size_t countWithTag(std::string_view tag) const;
+    template <class T>
+    T* findObjectOfType() const;
+    template <class T>
+    std::vector<T*> findObjectsOfType() const;
+    // A path of names from a root ("Canvas/Start panel/Start button"), or a bare name: the first
+    // object of that name in creation order. Inactive objects are found too.
+    Ref<GameObject> findByPath(std::string_view path) const;
+
+    // Takes effect at the end of the frame; until then the object still answers and is found.
+    void destroy(Object& target);
+    // After `seconds` of game time, then at the end of that frame.
+    void destroy(Object& target, float seconds);
+    // At once; for engine internals and tests.
+    void destroyNow(Object& target);
+    void dontDestroyOnLoad(GameObject& object);
+
+    // Every object in creation order, active or not.
+    const std::vector<std::unique_ptr<GameObject>>& objects() const { return allObjects; }
+    std::size_t behaviourCount() const { return behaviours.size(); }
+
+    // Frame stages, called by App::tick in the frame's order.
+    void startPending();
+    void update();
+    void lateUpdate();
+    void onGUI();
+    void flushDestroyed();
+
+    // Used by GameObject, Transform and the content builder.
+    Component& attachComponent(GameObject& owner, std::unique_ptr<Component> component, std::type_index type,
+                               bool awakeNow);
+    void awakeTree(GameObject& root);
+    void setActive(GameObject& object, bool active);
+    void renamed(GameObject& object, const std::string& oldName);
+    void retagged(GameObject& object, const std::string& oldTag);
+    void reparented(Transform& child, bool wasActiveInHierarchy);
+    // Removes every object that is not persistent, at once (scene loads).
+    void clearForLoad(std::string newSceneName);
+
+private:
+    GameObject& makeObject(std::string name);
+    void refreshHierarchyActive(GameObject& object, bool parentActive);
+    void enable(Component& c);
+    void disable(Component& c);
+    void destroyObjectNow(GameObject& object);
+    void destroyComponentNow(Component& component);
+    void collectSubtree(GameObject& object, std::vector<GameObject*>& out);
+    std::vector<Component*> componentsOfType(const std::type_info& probe,
+                                             bool (*matches)(Component*)) const;
+
+    using Index = std::unordered_map<std::string, std::vector<GameObject*>>;
+    static void indexInsert(Index& index, const std::string& key, GameObject* object);
+    static void indexErase(Index& index, const std::string& key, GameObject* object);
+    Ref<GameObject> firstActive(const Index& index, std::string_view key) const;
+
+    App& application;
+    std::string sceneName;
+    std::uint64_t nextSerial = 1;
+    std::vector<std::unique_ptr<GameObject>> allObjects;
+    std::vector<Behaviour*> behaviours;    // creation order; null where destroyed, compacted at flush
+    std::vector<Behaviour*> startQueue;    // awoken but not yet started
+    std::vector<ObjectTable::Handle> destroyQueue;
+    std::unordered_map<std::type_index, std::vector<Component*>> byType;
+    Index byName;
+    Index byTag;
+    bool behavioursHaveHoles = false;
+};
+
+template <class T>
+T* Scene::findObjectOfType() const {
+    auto all = componentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    return all.empty() ? nullptr : static_cast<T*>(all.front());
+}
+
+template <class T>
+std::vector<T*> Scene::findObjectsOfType() const {
+    auto all = componentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    std::vector<T*> out;
+    out.reserve(all.size());
+    for (Component* c : all) out.push_back(static_cast<T*>(c));
+    return out;
+}
+
+}  // namespace platform

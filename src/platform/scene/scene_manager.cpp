@@ -1,0 +1,36 @@
+#include "platform/scene/scene_manager.h"
+
+#include "platform/app/app.h"
+#include "platform/content/content.h"
+#include "platform/content/content_error.h"
+#include "platform/core/text.h"
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+void SceneManager::loadScene(std::string_view name) { requested = std::string(name); }
+
+void SceneManager::loadSceneNow(std::string_view name) {
+    requested.reset();
+    app.content().loadScene(name);
+    for (auto& l : listeners) l(app.scene().name());
+}
+
+const std::string& SceneManager::activeSceneName() const { return app.scene().name(); }
+
+void SceneManager::performPendingLoad() {
+    if (!requested) return;
+    std::string name = std::move(*requested);
+    requested.reset();
+    if (!app.content().hasScene(name)) {
+        app.log().write(concat("Scene load refused: no scene \"", name, "\""));
+        return;
+    }
+    try {
+        loadSceneNow(name);
+    } catch (const ContentError& e) {
+        app.log().write(concat("Scene load failed: ", e.what()));
+    }
+}
+
+}  // namespace platform
