@@ -1,1 +1,13 @@
+#include "apps/ramparts/game_types.h"
 
+#include "sandbox/sandbox_types.h"
+
+namespace ramparts {
+
+platform::GameHooks gameHooks() {
+    platform::GameHooks hooks;
+    hooks.registerTypes = [](platform::TypeRegistry& types) { sandbox::registerTypes(types); };
+    return hooks;
+}
+
+}  // namespace ramparts

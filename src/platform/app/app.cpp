@@ -24,7 +24,7 @@ namespace platform {
 
 App::App() : App(Options{}) {}
 
-App::App(Options options) : rng(options.seed) {
+App::App(Options options) : settings(options), rng(options.seed) {
     logLines.echoToStderr = options.logToStderr;
     registry = std::make_unique<TypeRegistry>();
     registerPlatformTypes(*registry);

@@ -3,6 +3,7 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <typeindex>
 #include <unordered_map>
 
@@ -51,6 +52,8 @@ public:
         std::filesystem::path dataDir;
         std::uint64_t seed = 0;
         bool logToStderr = false;
+        // Room server "host:port"; empty: an embedded server on 127.0.0.1 (or one already there).
+        std::string serverAddress;
         int screenWidth = 1920;
         int screenHeight = 1080;
         // Registers the game's classes with the type registry before anything is loaded.
@@ -104,10 +107,12 @@ public:
     net::Service& network() { return *networkService; }
 
     void setRenderer(FrameRenderer* r) { renderer = r; }
+    const Options& options() const { return settings; }
 
 private:
     // Declared first so that it outlives every object it indexes.
     ObjectTable table;
+    Options settings;
     Time clock;
     Log logLines;
     Random rng;
@@ -134,5 +139,10 @@ private:
     FrameRenderer* renderer = nullptr;
     bool quitRequested = false;
 };
+
+template <class T>
+void* sharedAccessor(App& app) {
+    return &app.shared<T>();
+}
 
 }  // namespace platform

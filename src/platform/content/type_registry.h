@@ -18,8 +18,13 @@
 
 namespace platform {
 
+class App;
 class Behaviour;
 class Log;
+
+// Defined in app.h: a translation unit that registers shared values includes it.
+template <class T>
+void* sharedAccessor(App& app);
 
 // Applies one parsed field value to an object of the field's type, once every object exists.
 using FieldSetter = std::function<void(void* target, const ResolveContext&)>;
@@ -90,6 +95,7 @@ public:
         std::string owner;
         std::type_index type;
         const TypeInfo* info;
+        void* (*get)(App&);  // the App's struct, created on first use
     };
     const std::vector<SharedEntry>& sharedValues() const { return shared; }
 
@@ -237,7 +243,7 @@ void TypeRegistry::addShared(std::string ownerName) {
     TypeInfo& info = insert(name, typeid(T));
     TypeBuilder<T> builder(*this, info);
     T::describe(builder);
-    shared.push_back({std::move(ownerName), typeid(T), &info});
+    shared.push_back({std::move(ownerName), typeid(T), &info, &sharedAccessor<T>});
 }
 
 const TypeInfo& recordTypeChecked(const JsonCursor& c, ParseContext& ctx, const std::type_info& type);

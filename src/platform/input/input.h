@@ -14,12 +14,12 @@ namespace platform {
 // Raw input as a source reports it between frames; Input turns it into the frame's state.
 struct InputEvent {
     enum class Kind { PointerMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Scroll, Axis, Touch };
-    Kind kind;
-    Vector2 position;       // PointerMove, Touch
+    Kind kind = Kind::PointerMove;
+    Vector2 position{};     // PointerMove, Touch
     int button = 0;         // ButtonDown, ButtonUp: 0 primary, 1 secondary, 2 middle
     KeyCode key = KeyCode::None;
     float amount = 0;       // Scroll (wheel steps, forward positive), Axis value
-    std::string axis;       // Axis: "Mouse X", "Mouse Y" or "Mouse ScrollWheel"
+    std::string axis{};     // Axis: "Mouse X", "Mouse Y" or "Mouse ScrollWheel"
     int finger = 0;         // Touch
     TouchPhase phase = TouchPhase::Began;
 };

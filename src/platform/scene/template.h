@@ -57,9 +57,4 @@ private:
     bool compiled = false;
 };
 
-inline const std::string& TemplateRef::name() const {
-    static const std::string none;
-    return target ? target->name() : none;
-}
-
 }  // namespace platform

@@ -1,0 +1,132 @@
+#include "platform/app/runner.h"
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+
+#include "platform/app/app.h"
+#include "platform/app/scenario.h"
+#include "platform/app/state_dump.h"
+#include "platform/content/content.h"
+#include "platform/content/content_error.h"
+#include "platform/prefs/preference_store.h"
+#include "platform/scene/scene_manager.h"
+
+namespace platform {
+
+std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
+    RunnerOptions o;
+    CLI::App cli{"Ramparts, a real-time castle battle game"};
+    long frames = -1;
+    std::string screen;
+    std::string input, dump, dataDir, contentDir, screenshot;
+    cli.add_flag("--headless", o.headless, "run without a window");
+    cli.add_option("--scene", o.scene, "scene to start with");
+    cli.add_option("--frames", frames, "number of frames to run, then exit")->check(CLI::Range(0L, 100000000L));
+    cli.add_option("--dt", o.dt, "seconds per frame in a headless run")->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--seed", o.seed, "seed of the random numbers");
+    cli.add_option("--input", input, "scenario file (JSON) of events by frame")->check(CLI::ExistingFile);
+    cli.add_option("--dump", dump, "write the final state as JSON to this file");
+    cli.add_option("--data-dir", dataDir, "folder of the preference store");
+    cli.add_option("--content", contentDir, "content folder")->check(CLI::ExistingDirectory);
+    cli.add_option("--screen", screen, "screen size WxH in pixels");
+    cli.add_option("--screenshot", screenshot, "write the last frame as PNG (window build)");
+    cli.add_flag("--autoplay", o.autoplay, "let a built-in player play");
+    cli.add_option("--server", o.server, "room server host:port");
+    try {
+        cli.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+        exitCode = cli.exit(e);
+        return std::nullopt;
+    }
+    if (frames >= 0) o.frames = frames;
+    o.input = input;
+    o.dump = dump;
+    o.dataDir = dataDir;
+    o.contentDir = contentDir;
+    o.screenshot = screenshot;
+    if (!screen.empty()) {
+        int w = 0, h = 0;
+        char x = 0;
+        if (std::sscanf(screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 || w > 16384 ||
+            h > 16384) {
+            std::cerr << "--screen: expected WxH, for example 1920x1080\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
+        o.screenWidth = w;
+        o.screenHeight = h;
+    }
+    if (!o.server.empty() && o.server.find(':') == std::string::npos) {
+        std::cerr << "--server: expected host:port\n";
+        exitCode = 2;
+        return std::nullopt;
+    }
+    return o;
+}
+
+int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) {
+    std::optional<Scenario> scenario;
+    if (!options.input.empty()) {
+        try {
+            scenario = Scenario::load(options.input);
+        } catch (const ContentError& e) {
+            std::cerr << e.what() << "\n";
+            return 2;
+        }
+    }
+    std::function<void(App&)> player;
+    if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app);
+
+    long frames = options.frames.value_or(600);
+    for (long f = 0; f < frames && !app.quitting(); ++f) {
+        if (scenario) scenario->apply(app, std::uint64_t(f));
+        if (player) player(app);
+        app.tick(options.dt);
+    }
+
+    if (options.autoplay && hooks.summary) std::cout << hooks.summary(app) << std::endl;
+    if (!options.dump.empty()) {
+        std::ofstream out(options.dump);
+        out << dumpState(app).dump(2) << "\n";
+        if (!out) {
+            std::cerr << "Cannot write the dump to " << options.dump << "\n";
+            return 1;
+        }
+    }
+    if (scenario && scenario->failures() > 0) {
+        std::cerr << scenario->failures() << " scenario event(s) failed; see the log\n";
+        return 3;
+    }
+    return 0;
+}
+
+int run(const RunnerOptions& options, const GameHooks& hooks) {
+    App::Options appOptions;
+    if (!options.contentDir.empty()) appOptions.contentDir = options.contentDir;
+    appOptions.dataDir = options.dataDir.empty() ? std::filesystem::path() : options.dataDir;
+    appOptions.seed = options.seed;
+    appOptions.logToStderr = true;
+    appOptions.screenWidth = options.screenWidth;
+    appOptions.screenHeight = options.screenHeight;
+    appOptions.serverAddress = options.server;
+    appOptions.registerTypes = hooks.registerTypes;
+    bool inWindow = !options.headless && hooks.window;
+    // A player's run keeps their preferences in their data folder; a headless run only when asked.
+    if (options.dataDir.empty() && inWindow) appOptions.dataDir = preferenceFile({}).parent_path();
+
+    App app(appOptions);
+    std::string scene = options.scene;
+    if (scene.empty()) scene = app.content().hasScene("Menu") ? "Menu" : "Sandbox";
+    try {
+        app.scenes().loadSceneNow(scene);
+    } catch (const ContentError& e) {
+        std::cerr << e.what() << "\n";
+        return 2;
+    }
+    if (inWindow) return hooks.window(options, app);
+    return runHeadless(options, app, hooks);
+}
+
+}  // namespace platform

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class App;
+class TypeRegistry;
+
+// The command line of the game executable.
+struct RunnerOptions {
+    bool headless = false;
+    std::string scene;        // empty: "Menu" if the content has it, else "Sandbox"
+    std::optional<long> frames;
+    double dt = 1.0 / 60.0;
+    std::uint64_t seed = 0;
+    std::filesystem::path input;
+    std::filesystem::path dump;
+    std::filesystem::path dataDir;
+    std::filesystem::path contentDir;
+    int screenWidth = 1920;
+    int screenHeight = 1080;
+    std::filesystem::path screenshot;
+    bool autoplay = false;
+    std::string server;
+};
+
+// What the executable adds to the engine: its classes, and optional parts of a run.
+struct GameHooks {
+    std::function<void(TypeRegistry&)> registerTypes;
+    // Called once after the first scene is loaded when --autoplay is given; returns a per-frame step
+    // run before each frame, and a summary line printed at the end.
+    std::function<std::function<void(App&)>(App&)> autoplay;
+    std::function<std::string(App&)> summary;
+    // Runs the game in a window; empty in a build without one.
+    std::function<int(const RunnerOptions&, App&)> window;
+};
+
+// Parses the command line; prints what is wrong and returns nullopt (the exit code in `exitCode`).
+std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCode);
+
+// Runs the game as the options say; returns the process exit code.
+int run(const RunnerOptions& options, const GameHooks& hooks);
+
+// Runs frames headless: scenario, autoplay, dump. Used by run() and by tests.
+int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks);
+
+}  // namespace platform

@@ -1,0 +1,57 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/content/json_cursor.h"
+#include "platform/core/vector2.h"
+#include "platform/core/vector3.h"
+
+namespace platform {
+
+class App;
+
+// A headless run's script: events at frame numbers, each applied before that frame's input step.
+// Checked whole when read; an object an event names is looked up when the event fires.
+class Scenario {
+public:
+    struct Event {
+        enum class Kind {
+            Set, SetShared, Call, Spawn, Pointer, PointerWorld, ButtonDown, ButtonUp, KeyDown, KeyUp, Axis, Scroll,
+            Touch, Click, Drag
+        };
+        Kind kind;
+        std::uint64_t frame = 0;
+        std::size_t index = 0;  // position in the file, for messages
+        Json body;              // the event's own object, already checked
+    };
+
+    // Throws ContentError naming the file, the event (/events/3) and what is wrong.
+    static Scenario load(const std::filesystem::path& file);
+    static Scenario parse(const Json& doc, const std::string& fileName);
+
+    // Applies the events due before frame `frame`. Failures at this point (an object that does not
+    // exist then) are logged and counted, and the run goes on.
+    void apply(App& app, std::uint64_t frame);
+    int failures() const { return failed; }
+    const std::string& file() const { return fileName; }
+
+private:
+    struct Later {
+        std::uint64_t frame;
+        enum class What { Release, Move } what;
+        Vector2 position;
+    };
+    void fire(App& app, const Event& e);
+    void fail(App& app, const Event& e, const std::string& message);
+
+    std::string fileName;
+    std::vector<Event> events;
+    std::vector<Later> later;
+    int failed = 0;
+};
+
+}  // namespace platform

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "platform/content/json_cursor.h"
+
+namespace platform {
+
+class App;
+
+// The whole observable state of an App as one JSON document: the frame, the clock, every object
+// with its placement and every registered field of its components, the shared values, the
+// preferences, the interface's GUI boxes and cursor, and the log.
+Json dumpState(App& app);
+
+}  // namespace platform

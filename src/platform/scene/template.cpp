@@ -1,0 +1,10 @@
+#include "platform/scene/template.h"
+
+namespace platform {
+
+const std::string& TemplateRef::name() const {
+    static const std::string none;
+    return target ? target->name() : none;
+}
+
+}  // namespace platform
