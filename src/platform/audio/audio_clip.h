@@ -13,15 +13,15 @@ struct AudioClip {
     bool operator==(const AudioClip&) const = default;
 };
 
+// Reads { "clip": "arrow" } and checks that content/sounds/arrow.json exists and describes a sound,
+// so a bad sound fails the load that names it.
+AudioClip parseAudioClip(const JsonCursor& c, ParseContext& ctx);
+
 // { "clip": "arrow" } or null.
 template <>
 struct Codec<AudioClip> {
     using Parsed = AudioClip;
-    static Parsed parse(const JsonCursor& c, ParseContext&) {
-        if (c.json().is_null()) return {};
-        c.onlyKeys({"clip"});
-        return {c["clip"].text()};
-    }
+    static Parsed parse(const JsonCursor& c, ParseContext& ctx) { return parseAudioClip(c, ctx); }
     static void resolve(const Parsed& p, AudioClip& out, const ResolveContext&) { out = p; }
     static Json dump(const AudioClip& a, DumpContext&) { return a.name.empty() ? Json() : Json(a.name); }
 };

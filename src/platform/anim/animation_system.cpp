@@ -1,0 +1,33 @@
+#include "platform/anim/animation_system.h"
+
+#include "platform/anim/animator.h"
+#include "platform/app/app.h"
+#include "platform/scene/scene.h"
+
+namespace platform {
+
+AnimationSystem::AnimationSystem(App& app) : app(app), library(app.content()) {}
+
+void AnimationSystem::update() {
+    float dt = app.time().deltaTime();
+    for (Animator* a : app.scene().findObjectsOfType<Animator>()) a->advance(dt);
+}
+
+std::shared_ptr<const AnimatorController> AnimationSystem::controllerFor(std::string_view name) {
+    try {
+        return library.load(name);
+    } catch (const ContentError& e) {
+        if (reported.emplace("controller:" + std::string(name)).second)
+            app.log().write(std::string("Animator: ") + e.what());
+        return nullptr;
+    }
+}
+
+void AnimationSystem::unknownParameter(const AnimatorController& controller, std::string_view parameter) {
+    std::string key = "parameter:" + controller.name() + "/" + std::string(parameter);
+    if (reported.emplace(key).second)
+        app.log().write("Animator: controller \"" + controller.name() + "\" has no parameter \"" +
+                        std::string(parameter) + "\"");
+}
+
+}  // namespace platform

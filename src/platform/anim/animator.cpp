@@ -1,0 +1,90 @@
+#include "platform/anim/animator.h"
+
+#include "platform/anim/animation_system.h"
+#include "platform/app/app.h"
+#include "platform/content/type_registry.h"
+
+namespace platform {
+
+void Animator::describe(TypeBuilder<Animator>& t) {
+    t.field("controller", &Animator::controller)
+        .field("enabled", &Animator::enabled)
+        .field("speed", &Animator::speed)
+        .operation("setBool", &Animator::setBool)
+        .operation("setTrigger", &Animator::setTrigger)
+        .operation("resetTrigger", &Animator::resetTrigger);
+}
+
+bool Animator::ready() const {
+    if (!loadTried || loadedName != controller) {
+        loadTried = true;
+        loadedName = controller;
+        machine = controller.empty() ? nullptr : app().animation().controllerFor(controller);
+        values.assign(machine ? machine->parameters().size() : 0, 0);
+        state = machine ? machine->entryState() : 0;
+        stateTime = 0;
+    }
+    return machine != nullptr;
+}
+
+int Animator::parameter(const std::string& name) const {
+    if (!ready()) return -1;
+    int p = machine->parameterIndex(name);
+    if (p < 0) app().animation().unknownParameter(*machine, name);
+    return p;
+}
+
+bool Animator::getBool(const std::string& name) const {
+    int p = parameter(name);
+    return p >= 0 && values[std::size_t(p)];
+}
+
+void Animator::setBool(const std::string& name, bool value) {
+    int p = parameter(name);
+    if (p >= 0) values[std::size_t(p)] = value;
+}
+
+void Animator::setTrigger(const std::string& name) { setBool(name, true); }
+
+void Animator::resetTrigger(const std::string& name) { setBool(name, false); }
+
+float Animator::currentStateNormalizedTime(int layer) const {
+    if (layer != 0 || !ready()) return 0;
+    return float(stateTime / machine->states()[std::size_t(state)].length);
+}
+
+const std::string& Animator::currentStateName() const {
+    static const std::string none;
+    return ready() ? machine->states()[std::size_t(state)].name : none;
+}
+
+bool Animator::fires(const AnimatorController::Transition& t) const {
+    for (const auto& c : t.conditions)
+        if (bool(values[std::size_t(c.parameter)]) != c.value) return false;
+    return !t.exitTime || currentStateNormalizedTime(0) >= *t.exitTime;
+}
+
+void Animator::enter(const AnimatorController::Transition& t) {
+    for (const auto& c : t.conditions)
+        if (machine->parameters()[std::size_t(c.parameter)].trigger) values[std::size_t(c.parameter)] = 0;
+    state = t.to;
+    stateTime = 0;
+}
+
+void Animator::advance(float seconds) {
+    if (!enabled || !ready()) return;
+    if (seconds > 0 && speed > 0) stateTime += double(seconds) * double(speed);
+    for (const auto& t : machine->anyStateTransitions()) {
+        if ((t.to != state || t.toSelf) && fires(t)) {
+            enter(t);
+            return;
+        }
+    }
+    for (const auto& t : machine->states()[std::size_t(state)].transitions)
+        if (fires(t)) {
+            enter(t);
+            return;
+        }
+}
+
+}  // namespace platform

@@ -1,0 +1,222 @@
+#include <gtest/gtest.h>
+
+#include "platform/scene/scene_manager.h"
+#include "platform/probe.h"
+
+using namespace platform;
+using test::Journal;
+using test::Probe;
+
+namespace {
+constexpr double frame = 1.0 / 60.0;
+}
+
+TEST(SceneLifetime, CallbacksRunInFrameOrder) {
+    App app(test::probeOptions());
+    Journal j;
+    auto& a = app.scene().createObject("a").addComponent<Probe>();
+    auto& b = app.scene().createObject("b").addComponent<Probe>();
+    a.label = "a";
+    b.label = "b";
+    a.journal = b.journal = &j;
+    EXPECT_TRUE(j.lines.empty());  // awake ran at creation, before the journal was set
+    app.tick(frame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.start", "b.start", "a.update", "b.update", "a.lateUpdate",
+                                                 "b.lateUpdate"}));
+}
+
+TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
+    App app(test::probeOptions());
+    Journal j;
+    struct Spawner : Probe {
+        bool spawned = false;
+        void update() override {
+            Probe::update();
+            if (spawned) return;
+            spawned = true;
+            auto& child = scene().createObject("late").addComponent<Probe>();
+            journal->add("late created");
+            child.label = "late";
+            child.journal = journal;
+        }
+    };
+    auto& s = app.scene().createObject("s").addComponent<Spawner>();
+    s.label = "s";
+    s.journal = &j;
+    app.tick(frame);
+    // Made during update: no update in its first frame; start comes in the next.
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"s.start", "s.update", "late created", "s.lateUpdate"}));
+    j.lines.clear();
+    app.tick(frame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"late.start", "s.update", "late.update", "s.lateUpdate", "late.lateUpdate"}));
+}
+
+TEST(SceneLifetime, DestroyedObjectIsGoneAtEndOfFrameAndItsRefEmpty) {
+    App app(test::probeOptions());
+    Journal j;
+    auto& victim = test::addProbe(app, "victim", &j);
+    test::addProbe(app, "child", &j, &victim.transform());
+    struct Killer : Behaviour {
+        Ref<GameObject> victim;
+        bool stillFound = false;
+        void update() override {
+            if (!victim) return;
+            scene().destroy(*victim);
+            stillFound = bool(scene().find("victim")) && bool(victim);
+        }
+    };
+    auto& killer = app.scene().createObject("killer").addComponent<Killer>();
+    killer.victim = &victim.gameObject();
+    Ref<GameObject> held = &victim.gameObject();
+    Ref<Probe> heldProbe = &victim;
+    app.tick(frame);
+    EXPECT_TRUE(killer.stillFound);
+    EXPECT_FALSE(held);
+    EXPECT_FALSE(heldProbe);
+    EXPECT_FALSE(app.scene().find("victim"));
+    EXPECT_FALSE(app.scene().find("child"));
+    // Children are destroyed before their parent.
+    auto destroyed = std::vector<std::string>();
+    for (auto& l : j.lines)
+        if (l.ends_with("onDestroy")) destroyed.push_back(l);
+    EXPECT_EQ(destroyed, (std::vector<std::string>{"child.onDestroy", "victim.onDestroy"}));
+}
+
+TEST(SceneLifetime, DelayedDestructionWaitsOnTheGameClock) {
+    App app;
+    auto& go = app.scene().createObject("later");
+    Ref<GameObject> ref = &go;
+    app.scene().destroy(go, 0.5f);
+    for (int i = 0; i < 29; ++i) app.tick(frame);
+    EXPECT_TRUE(ref);
+    app.time().setTimeScale(0);
+    for (int i = 0; i < 100; ++i) app.tick(frame);
+    EXPECT_TRUE(ref);
+    app.time().setTimeScale(1);
+    app.tick(frame);
+    EXPECT_FALSE(ref);
+}
+
+TEST(SceneLifetime, DestructionCascadesFromOnDestroy) {
+    App app;
+    struct Chain : Behaviour {
+        Ref<GameObject> next;
+        void onDestroy() override {
+            if (next) scene().destroy(*next);
+        }
+    };
+    auto& a = app.scene().createObject("a").addComponent<Chain>();
+    auto& b = app.scene().createObject("b").addComponent<Chain>();
+    auto& c = app.scene().createObject("c");
+    a.next = &b.gameObject();
+    b.next = &c;
+    app.scene().destroy(a.gameObject());
+    app.tick(frame);
+    EXPECT_EQ(app.scene().objects().size(), 0u);
+}
+
+TEST(SceneLookup, SkipsInactiveAndKeepsCreationOrder) {
+    App app;
+    Scene& s = app.scene();
+    auto& first = s.createObject("unit");
+    auto& second = s.createObject("unit");
+    auto& parent = s.createObject("parent");
+    auto& third = s.createObject("unit", &parent.transform());
+    for (auto* go : {&first, &second, &third}) go->setTag("Enemy");
+    EXPECT_EQ(s.find("unit").get(), &first);
+    first.setActive(false);
+    EXPECT_EQ(s.find("unit").get(), &second);
+    parent.setActive(false);
+    auto tagged = s.findAllWithTag("Enemy");
+    ASSERT_EQ(tagged.size(), 1u);
+    EXPECT_EQ(tagged[0].get(), &second);
+    parent.setActive(true);
+    first.setActive(true);
+    tagged = s.findAllWithTag("Enemy");
+    ASSERT_EQ(tagged.size(), 3u);
+    EXPECT_EQ(tagged[0].get(), &first);
+    EXPECT_EQ(tagged[2].get(), &third);
+    // A retagged object takes its creation place in the tag list, not the end.
+    first.setTag("Knight");
+    first.setTag("Enemy");
+    EXPECT_EQ(s.findWithTag("Enemy").get(), &first);
+    // A direct child is found by name even when inactive; a path finds inactive objects too.
+    third.setActive(false);
+    EXPECT_EQ(parent.transform().find("unit"), &third.transform());
+    EXPECT_EQ(s.findByPath("parent/unit").get(), &third);
+    EXPECT_EQ(s.findByPath("unit").get(), &first);
+}
+
+TEST(SceneLookup, FindsComponentsByTypeInCreationOrder) {
+    App app(test::probeOptions());
+    auto& a = test::addProbe(app, "a", nullptr);
+    auto& holder = app.scene().createObject("holder");
+    struct Special : Probe {};
+    auto& b = holder.addComponent<Special>();
+    auto& c = test::addProbe(app, "c", nullptr);
+    auto all = app.scene().findObjectsOfType<Probe>();
+    ASSERT_EQ(all.size(), 3u);
+    EXPECT_EQ(all[0], &a);
+    EXPECT_EQ(all[1], &b);
+    EXPECT_EQ(all[2], &c);
+    holder.setActive(false);
+    EXPECT_EQ(app.scene().findObjectsOfType<Probe>().size(), 2u);
+    EXPECT_EQ(app.scene().findObjectOfType<Special>(), nullptr);
+}
+
+TEST(SceneHierarchy, ComponentsInChildrenAreDepthFirst) {
+    App app(test::probeOptions());
+    auto& root = test::addProbe(app, "root", nullptr);
+    auto& a = test::addProbe(app, "a", nullptr, &root.transform());
+    auto& a1 = test::addProbe(app, "a1", nullptr, &a.transform());
+    auto& b = test::addProbe(app, "b", nullptr, &root.transform());
+    auto found = root.gameObject().getComponentsInChildren<Probe>();
+    EXPECT_EQ(found, (std::vector<Probe*>{&root, &a, &a1, &b}));
+    a.gameObject().setActive(false);
+    EXPECT_EQ(root.gameObject().getComponentsInChildren<Probe>(), (std::vector<Probe*>{&root, &b}));
+    EXPECT_EQ(root.gameObject().getComponentsInChildren<Probe>(true).size(), 4u);
+}
+
+TEST(SceneHierarchy, ReparentingKeepsWorldPlacementOrLocalValues) {
+    App app;
+    auto& parent = app.scene().createObject("parent");
+    parent.transform().setPosition({10, 0, 0});
+    parent.transform().setRotation(Quaternion::euler(0, 90, 0));
+    auto& child = app.scene().createObject("child");
+    child.transform().setPosition({1, 2, 3});
+    child.transform().setParent(&parent.transform(), true);
+    EXPECT_NEAR(child.transform().position().x, 1, 1e-4);
+    EXPECT_NEAR(child.transform().position().z, 3, 1e-4);
+    auto& other = app.scene().createObject("other");
+    other.transform().setLocalPosition({0, 0, 1});
+    other.transform().setParent(&parent.transform(), false);
+    // Local (0, 0, 1) under a parent turned 90 degrees is +x from it.
+    EXPECT_NEAR(other.transform().position().x, 11, 1e-4);
+    EXPECT_NEAR(other.transform().position().z, 0, 1e-4);
+    parent.transform().setPosition({0, 0, 0});
+    EXPECT_NEAR(other.transform().position().x, 1, 1e-4);
+}
+
+TEST(SceneHierarchy, DeactivationStopsRoutinesOfTheSubtree) {
+    App app(test::probeOptions());
+    struct Looper : Behaviour {
+        int laps = 0;
+        void start() override { startRoutine(loop()); }
+        Routine loop() {
+            for (;;) {
+                ++laps;
+                co_await NextFrame{};
+            }
+        }
+    };
+    auto& parent = app.scene().createObject("parent");
+    auto& looper = app.scene().createObject("looper", &parent.transform()).addComponent<Looper>();
+    app.tick(frame);
+    app.tick(frame);
+    EXPECT_EQ(looper.laps, 2);
+    parent.setActive(false);
+    app.tick(frame);
+    parent.setActive(true);
+    app.tick(frame);
+    EXPECT_EQ(looper.laps, 2);
+}
