@@ -1,21 +1,44 @@
 #pragma once
 
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/audio/audio_output.h"
+#include "platform/audio/clip_library.h"
+
 namespace platform {
 
 class App;
 
-// Audio sources, the listener's master volume and the output they play to.
+// Audio sources, the listener's master volume, the clips they play and the output they play to
+// (a null output until the window build installs a sound device).
 class AudioSystem {
 public:
-    explicit AudioSystem(App& app) : app(app) {}
-    // Frame step 9: playing sources advance (the null output keeps time too).
-    void update() {}
+    explicit AudioSystem(App& app);
+    ~AudioSystem();
+    // Frame step 9: playing sources go to the output and advance on the real clock.
+    void update();
 
     float volume() const { return masterVolume; }
-    void setVolume(float v) { masterVolume = v < 0 ? 0 : (v > 1 ? 1 : v); }
+    // Clamped to 0..1.
+    void setVolume(float v) { masterVolume = v >= 0 ? (v > 1 ? 1 : v) : 0; }
+
+    ClipLibrary& clips() { return library; }
+    // Null puts back the null output.
+    void setOutput(std::unique_ptr<AudioOutput> output);
+    AudioOutput& output() { return *sink; }
+    // What the output was given in the last frame.
+    const std::vector<AudioVoice>& voices() const { return heard; }
+
+    std::uint64_t nextVoiceId() { return ++lastVoiceId; }
 
 private:
-    [[maybe_unused]] App& app;
+    App& app;
+    ClipLibrary library;
+    std::unique_ptr<AudioOutput> sink;
+    std::vector<AudioVoice> heard;
+    std::uint64_t lastVoiceId = 0;
     float masterVolume = 1;
 };
 

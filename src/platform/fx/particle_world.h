@@ -1,18 +1,24 @@
 #pragma once
 
+#include <vector>
+
 namespace platform {
 
 class App;
+class ParticleSystem;
 
-// Simulates every particle system on the CPU.
+// Simulates every particle system of an active object on the CPU, on the scaled clock.
 class ParticleWorld {
 public:
     explicit ParticleWorld(App& app) : app(app) {}
     // Frame step 9, after animation.
-    void update() {}
+    void update();
+
+    // The systems the renderer draws, in creation order; valid until the scene next changes.
+    std::vector<ParticleSystem*> activeSystems() const;
 
 private:
-    [[maybe_unused]] App& app;
+    App& app;
 };
 
 }  // namespace platform
