@@ -12,8 +12,8 @@ constexpr double frame = 1.0 / 60.0;
 }
 
 TEST(SceneLifetime, CallbacksRunInFrameOrder) {
+    Journal j;  // outlives the App, whose objects write to it as they go
     App app(test::probeOptions());
-    Journal j;
     auto& a = app.scene().createObject("a").addComponent<Probe>();
     auto& b = app.scene().createObject("b").addComponent<Probe>();
     a.label = "a";
@@ -26,8 +26,8 @@ TEST(SceneLifetime, CallbacksRunInFrameOrder) {
 }
 
 TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
+    Journal j;  // outlives the App, whose objects write to it as they go
     App app(test::probeOptions());
-    Journal j;
     struct Spawner : Probe {
         bool spawned = false;
         void update() override {
@@ -52,8 +52,8 @@ TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
 }
 
 TEST(SceneLifetime, DestroyedObjectIsGoneAtEndOfFrameAndItsRefEmpty) {
+    Journal j;  // outlives the App, whose objects write to it as they go
     App app(test::probeOptions());
-    Journal j;
     auto& victim = test::addProbe(app, "victim", &j);
     test::addProbe(app, "child", &j, &victim.transform());
     struct Killer : Behaviour {
