@@ -8,6 +8,8 @@ namespace sandbox {
 
 void Spinner::update() { transform().rotate({0, degreesPerSecond * app().time().deltaTime(), 0}); }
 
-void Spinner::describe(platform::TypeBuilder<Spinner>& t) { t.field("degreesPerSecond", &Spinner::degreesPerSecond); }
+void Spinner::describe(platform::TypeBuilder<Spinner>& t) {
+    t.field("degreesPerSecond", &Spinner::degreesPerSecond);
+}
 
 }  // namespace sandbox

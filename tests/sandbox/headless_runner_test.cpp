@@ -18,8 +18,9 @@ struct GameRun {
 
 // Runs the game executable as a person would, and reads its dump.
 GameRun runGame(const std::string& arguments) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("ramparts-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("ramparts-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
     auto dumpFile = dir / "out.json";
     auto errFile = dir / "stderr.txt";
@@ -97,12 +98,14 @@ TEST(HeadlessRunner, ScenarioEventsApplyBeforeTheirFrame) {
 TEST(HeadlessRunner, BadScenarioIsRefusedWithFileEventAndFault) {
     GameRun r = runGame("--scene Sandbox --frames 10 --input " + scenario("bad_event.json"));
     EXPECT_EQ(r.exitCode, 2);
-    EXPECT_NE(r.errors.find("bad_event.json: /events/1/key_down: unknown key \"spacebar\""), std::string::npos)
+    EXPECT_NE(r.errors.find("bad_event.json: /events/1/key_down: unknown key \"spacebar\""),
+              std::string::npos)
         << r.errors;
 }
 
 TEST(HeadlessRunner, BadCommandLinesAreRefused) {
-    const char* cases[] = {"--frames -3", "--screen 12", "--scene", "--input /no/such/file.json", "--server nohostport"};
+    const char* cases[] = {"--frames -3", "--screen 12", "--scene", "--input /no/such/file.json",
+                           "--server nohostport"};
     for (const char* c : cases) {
         GameRun r = runGame(c);
         EXPECT_NE(r.exitCode, 0) << c;

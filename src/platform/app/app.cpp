@@ -68,21 +68,21 @@ void* App::findShared(std::type_index type) {
 
 void App::tick(double realSeconds) {
     clock.beginFrame(realSeconds);
-    inputState->beginFrame();            // 1. input edges, touches, axes
-    networkService->receive();           // 2. calls, instantiations, streams, room callbacks
-    mainQueue->drain();                  // 3. work handed over by other threads
-    userInterface->processEvents();      // 4. pointer events on widgets
-    world->startPending();               // 5. start() before the first update
-    physicsWorld->step();                // 6. fixed steps on the scaled clock, trigger contacts
-    world->update();                     // 7. update()
-    scheduler->resumeTimed();            // 8. routines, invocations, delayed destruction
-    navigationSystem->update();          // 9. agents move, animators and effects advance
+    inputState->beginFrame();        // 1. input edges, touches, axes
+    networkService->receive();       // 2. calls, instantiations, streams, room callbacks
+    mainQueue->drain();              // 3. work handed over by other threads
+    userInterface->processEvents();  // 4. pointer events on widgets
+    world->startPending();           // 5. start() before the first update
+    physicsWorld->step();            // 6. fixed steps on the scaled clock, trigger contacts
+    world->update();                 // 7. update()
+    scheduler->resumeTimed();        // 8. routines, invocations, delayed destruction
+    navigationSystem->update();      // 9. agents move, animators and effects advance
     animationSystem->update();
     particleWorld->update();
     audioSystem->update();
-    world->lateUpdate();                 // 10. lateUpdate()
-    networkService->send();              // 11. state streams, sends flushed
-    userInterface->beginGUI();           // 12. GUI pass
+    world->lateUpdate();        // 10. lateUpdate()
+    networkService->send();     // 11. state streams, sends flushed
+    userInterface->beginGUI();  // 12. GUI pass
     world->onGUI();
     userInterface->endGUI();
     if (renderer) renderer->render(*this);  // 13. render

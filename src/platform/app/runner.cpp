@@ -23,7 +23,8 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     std::string input, dump, dataDir, contentDir, screenshot;
     cli.add_flag("--headless", o.headless, "run without a window");
     cli.add_option("--scene", o.scene, "scene to start with");
-    cli.add_option("--frames", frames, "number of frames to run, then exit")->check(CLI::Range(0L, 100000000L));
+    cli.add_option("--frames", frames, "number of frames to run, then exit")
+        ->check(CLI::Range(0L, 100000000L));
     cli.add_option("--dt", o.dt, "seconds per frame in a headless run")->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--seed", o.seed, "seed of the random numbers");
     cli.add_option("--input", input, "scenario file (JSON) of events by frame")->check(CLI::ExistingFile);
@@ -49,8 +50,8 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     if (!screen.empty()) {
         int w = 0, h = 0;
         char x = 0;
-        if (std::sscanf(screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 || w > 16384 ||
-            h > 16384) {
+        if (std::sscanf(screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 ||
+            w > 16384 || h > 16384) {
             std::cerr << "--screen: expected WxH, for example 1920x1080\n";
             exitCode = 2;
             return std::nullopt;

@@ -14,7 +14,7 @@ class TypeRegistry;
 // The command line of the game executable.
 struct RunnerOptions {
     bool headless = false;
-    std::string scene;        // empty: "Menu" if the content has it, else "Sandbox"
+    std::string scene;  // empty: "Menu" if the content has it, else "Sandbox"
     std::optional<long> frames;
     double dt = 1.0 / 60.0;
     std::uint64_t seed = 0;

@@ -101,26 +101,39 @@ void check(Kind kind, const JsonCursor& b) {
             if (b.has("position")) readVector(b["position"]);
             if (b.has("rotation")) readVector(b["rotation"]);
             break;
-        case Kind::Pointer: readPoint(b); break;
-        case Kind::PointerWorld: readVector(b); break;
+        case Kind::Pointer:
+            readPoint(b);
+            break;
+        case Kind::PointerWorld:
+            readVector(b);
+            break;
         case Kind::ButtonDown:
-        case Kind::ButtonUp: readButton(b); break;
+        case Kind::ButtonUp:
+            readButton(b);
+            break;
         case Kind::KeyDown:
-        case Kind::KeyUp: readKey(b); break;
+        case Kind::KeyUp:
+            readKey(b);
+            break;
         case Kind::Axis:
             b.onlyKeys({"name", "value"});
-            if (std::string n = b["name"].text(); n != "Mouse X" && n != "Mouse Y" && n != "Mouse ScrollWheel")
+            if (std::string n = b["name"].text();
+                n != "Mouse X" && n != "Mouse Y" && n != "Mouse ScrollWheel")
                 b["name"].fail("expected \"Mouse X\", \"Mouse Y\" or \"Mouse ScrollWheel\"");
             b["value"].number();
             break;
-        case Kind::Scroll: b.number(); break;
+        case Kind::Scroll:
+            b.number();
+            break;
         case Kind::Touch:
             b.onlyKeys({"finger", "phase", "position"});
             b["finger"].integer();
             readPhase(b["phase"]);
             readPoint(b["position"]);
             break;
-        case Kind::Click: b.text(); break;
+        case Kind::Click:
+            b.text();
+            break;
         case Kind::Drag: {
             b.onlyKeys({"from", "to", "frames"});
             readPoint(b["from"]);
@@ -129,7 +142,8 @@ void check(Kind kind, const JsonCursor& b) {
             if (frames < 1 || frames > 100000) b["frames"].fail("expected 1 to 100000 frames");
             break;
         }
-        case Kind::SetShared: break;
+        case Kind::SetShared:
+            break;
     }
 }
 
@@ -177,7 +191,8 @@ Scenario Scenario::parse(const Json& doc, const std::string& fileName) {
         if (*kind == Kind::Set && body.has("shared")) kind = Kind::SetShared;
         s.events.push_back({*kind, std::uint64_t(frame), i, body.json()});
     }
-    std::stable_sort(s.events.begin(), s.events.end(), [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    std::stable_sort(s.events.begin(), s.events.end(),
+                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
     return s;
 }
 
@@ -191,7 +206,8 @@ void Scenario::apply(App& app, std::uint64_t frame) {
     for (auto it = later.begin(); it != later.end();) {
         if (it->frame == frame) {
             input.post({.kind = InputEvent::Kind::PointerMove, .position = it->position});
-            if (it->what == Later::What::Release) input.post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
+            if (it->what == Later::What::Release)
+                input.post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
             it = later.erase(it);
         } else {
             ++it;
@@ -264,32 +280,47 @@ void Scenario::fire(App& app, const Event& e) {
             if (given != op->parameters.size())
                 return fail(app, e, concat(opName, " expects ", int(op->parameters.size()), " arguments"));
             std::vector<Value> args;
-            for (std::size_t i = 0; i < given; ++i) args.push_back(valueFromJson(b["args"][i], op->parameters[i]));
+            for (std::size_t i = 0; i < given; ++i)
+                args.push_back(valueFromJson(b["args"][i], op->parameters[i]));
             app.types().call(*c, opName, args, app.log());
             return;
         }
         case Kind::Spawn: {
             TemplateRef t = app.content().findTemplate(b["template"].text());
             Vector3 position = b.has("position") ? readVector(b["position"]) : Vector3{};
-            Quaternion rotation = b.has("rotation") ? Quaternion::euler(readVector(b["rotation"])) : Quaternion{};
+            Quaternion rotation =
+                b.has("rotation") ? Quaternion::euler(readVector(b["rotation"])) : Quaternion{};
             scene.instantiate(t, position, rotation);
             return;
         }
-        case Kind::Pointer: input.post({.kind = InputEvent::Kind::PointerMove, .position = readPoint(b)}); return;
+        case Kind::Pointer:
+            input.post({.kind = InputEvent::Kind::PointerMove, .position = readPoint(b)});
+            return;
         case Kind::PointerWorld: {
             auto p = scenario_support::worldToPointer(app, readVector(b));
             if (!p) return fail(app, e, "the main camera does not see that point");
             input.post({.kind = InputEvent::Kind::PointerMove, .position = *p});
             return;
         }
-        case Kind::ButtonDown: input.post({.kind = InputEvent::Kind::ButtonDown, .button = readButton(b)}); return;
-        case Kind::ButtonUp: input.post({.kind = InputEvent::Kind::ButtonUp, .button = readButton(b)}); return;
-        case Kind::KeyDown: input.post({.kind = InputEvent::Kind::KeyDown, .key = readKey(b)}); return;
-        case Kind::KeyUp: input.post({.kind = InputEvent::Kind::KeyUp, .key = readKey(b)}); return;
-        case Kind::Axis:
-            input.post({.kind = InputEvent::Kind::Axis, .amount = b["value"].number(), .axis = b["name"].text()});
+        case Kind::ButtonDown:
+            input.post({.kind = InputEvent::Kind::ButtonDown, .button = readButton(b)});
             return;
-        case Kind::Scroll: input.post({.kind = InputEvent::Kind::Scroll, .amount = b.number()}); return;
+        case Kind::ButtonUp:
+            input.post({.kind = InputEvent::Kind::ButtonUp, .button = readButton(b)});
+            return;
+        case Kind::KeyDown:
+            input.post({.kind = InputEvent::Kind::KeyDown, .key = readKey(b)});
+            return;
+        case Kind::KeyUp:
+            input.post({.kind = InputEvent::Kind::KeyUp, .key = readKey(b)});
+            return;
+        case Kind::Axis:
+            input.post(
+                {.kind = InputEvent::Kind::Axis, .amount = b["value"].number(), .axis = b["name"].text()});
+            return;
+        case Kind::Scroll:
+            input.post({.kind = InputEvent::Kind::Scroll, .amount = b.number()});
+            return;
         case Kind::Touch:
             input.post({.kind = InputEvent::Kind::Touch,
                         .position = readPoint(b["position"]),
@@ -313,7 +344,8 @@ void Scenario::fire(App& app, const Event& e) {
             input.post({.kind = InputEvent::Kind::PointerMove, .position = from});
             input.post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
             for (int i = 1; i <= frames; ++i)
-                later.push_back({e.frame + std::uint64_t(i), Later::What::Move, from + (to - from) * (float(i) / float(frames))});
+                later.push_back({e.frame + std::uint64_t(i), Later::What::Move,
+                                 from + (to - from) * (float(i) / float(frames))});
             later.push_back({e.frame + std::uint64_t(frames) + 1, Later::What::Release, to});
             return;
         }

@@ -20,8 +20,21 @@ class Scenario {
 public:
     struct Event {
         enum class Kind {
-            Set, SetShared, Call, Spawn, Pointer, PointerWorld, ButtonDown, ButtonUp, KeyDown, KeyUp, Axis, Scroll,
-            Touch, Click, Drag
+            Set,
+            SetShared,
+            Call,
+            Spawn,
+            Pointer,
+            PointerWorld,
+            ButtonDown,
+            ButtonUp,
+            KeyDown,
+            KeyUp,
+            Axis,
+            Scroll,
+            Touch,
+            Click,
+            Drag
         };
         Kind kind;
         std::uint64_t frame = 0;

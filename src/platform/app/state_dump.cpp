@@ -50,7 +50,8 @@ Json dumpState(App& app) {
 
     Json shared = Json::object();
     for (const auto& entry : app.types().sharedValues())
-        if (const void* values = app.findShared(entry.type)) shared[entry.owner] = dumpFields(*entry.info, values, dc);
+        if (const void* values = app.findShared(entry.type))
+            shared[entry.owner] = dumpFields(*entry.info, values, dc);
     doc["shared"] = std::move(shared);
 
     Json prefs = Json::object();

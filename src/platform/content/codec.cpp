@@ -2,9 +2,9 @@
 
 #include <cstdlib>
 
-#include "platform/core/text.h"
 #include "platform/content/content.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/text.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 

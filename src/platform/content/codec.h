@@ -41,7 +41,8 @@ struct ResolveContext {
     Scene& scene;
     GameObject* root = nullptr;  // the copy being made, for template-relative paths
     // A scene load fails on a path that names nothing; a copy of a checked template cannot.
-    Ref<GameObject> object(const std::string& path, const std::string& file, const std::string& pointer) const;
+    Ref<GameObject> object(const std::string& path, const std::string& file,
+                           const std::string& pointer) const;
     Component* component(const TypeInfo& type, const std::string& path, const std::string& file,
                          const std::string& pointer) const;
 };
@@ -64,10 +65,14 @@ template <class E>
 struct EnumNames;
 
 template <class T>
-concept Described = requires(T t) { T::describe; };
+concept Described = requires(T t) {
+    T::describe;
+};
 
 template <class T>
-concept NamedEnum = std::is_enum_v<T> && requires { EnumNames<T>::table; };
+concept NamedEnum = std::is_enum_v<T> && requires {
+    EnumNames<T>::table;
+};
 
 template <>
 struct Codec<bool> {
@@ -138,7 +143,7 @@ struct Codec<TemplateRef> {
 };
 
 struct ObjectPath {
-    std::string path;  // empty: no reference
+    std::string path;      // empty: no reference
     std::string typeName;  // for component references: the registered type named in the file
     std::string file;
     std::string pointer;
@@ -163,7 +168,7 @@ Component* firstComponent(const GameObject& object, bool (*matches)(Component*))
 // { "component": "Type", "object": "Path" }, { "object": "Path" } (the first component of the
 // field's type on it), or null.
 template <class T>
-    requires std::derived_from<T, Component>
+requires std::derived_from<T, Component>
 struct Codec<Ref<T>> {
     struct Parsed {
         ObjectPath where;
@@ -181,7 +186,8 @@ struct Codec<Ref<T>> {
         if (p.type) {
             out = dynamic_cast<T*>(ctx.component(*p.type, p.where.path, p.where.file, p.where.pointer));
         } else if (Ref<GameObject> go = ctx.object(p.where.path, p.where.file, p.where.pointer)) {
-            out = static_cast<T*>(firstComponent(*go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
+            out = static_cast<T*>(
+                firstComponent(*go, [](Component* c) { return dynamic_cast<T*>(c) != nullptr; }));
         }
     }
     static Json dump(const Ref<T>& r, DumpContext&) { return dumpObjectRef(r ? ownerOf(r.get()) : nullptr); }
@@ -193,8 +199,9 @@ private:
 const TypeInfo* findComponentType(const JsonCursor& c, ParseContext& ctx, const std::string& name);
 
 template <class T>
-    requires std::derived_from<T, Component>
-const TypeInfo* Codec<Ref<T>>::findTypeChecked(const JsonCursor& c, ParseContext& ctx, const std::string& name) {
+requires std::derived_from<T, Component>
+const TypeInfo* Codec<Ref<T>>::findTypeChecked(const JsonCursor& c, ParseContext& ctx,
+                                               const std::string& name) {
     return findComponentType(c, ctx, name);
 }
 

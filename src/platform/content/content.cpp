@@ -17,8 +17,8 @@ namespace platform {
 bool isPlainContentName(std::string_view name) {
     if (name.empty() || name.size() > 128 || name.front() == '.') return false;
     for (char c : name) {
-        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' || c == '_' ||
-                  c == '-' || c == '.';
+        bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ' ' ||
+                  c == '_' || c == '-' || c == '.';
         if (!ok) return false;
     }
     return true;
@@ -69,7 +69,8 @@ TemplateRef Content::templateFor(const JsonCursor& where) {
     if (!isPlainContentName(name)) where.fail("not a template name: \"" + name + "\"");
     if (auto it = templates.find(name); it != templates.end()) return TemplateRef(it->second.get());
     if (!hasTemplate(name)) where.fail("no template \"" + name + "\" (content/templates/" + name + ".json)");
-    auto t = std::make_unique<Template>(name, displayName(std::filesystem::path("templates") / (name + ".json")));
+    auto t =
+        std::make_unique<Template>(name, displayName(std::filesystem::path("templates") / (name + ".json")));
     Template* raw = t.get();
     templates.emplace(name, std::move(t));
     pending.push_back(raw);
@@ -77,8 +78,10 @@ TemplateRef Content::templateFor(const JsonCursor& where) {
 }
 
 TemplateRef Content::findTemplate(std::string_view name) {
-    if (!isPlainContentName(name)) throw ContentError("templates", "", "not a template name: \"" + std::string(name) + "\"");
-    if (auto it = templates.find(name); it != templates.end() && it->second->ready()) return TemplateRef(it->second.get());
+    if (!isPlainContentName(name))
+        throw ContentError("templates", "", "not a template name: \"" + std::string(name) + "\"");
+    if (auto it = templates.find(name); it != templates.end() && it->second->ready())
+        return TemplateRef(it->second.get());
     Json probe = std::string(name);
     TemplateRef ref = templateFor(JsonCursor(probe, "templates"));
     if (!ref->ready()) {
@@ -145,7 +148,8 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
     bool isInstance = c.has("instance");
     if (isInstance) {
         if (!allowInstance) c.fail("an instance is not allowed here");
-        c.onlyKeys({"instance", "name", "tag", "active", "position", "rotation", "scale", "fields", "children"});
+        c.onlyKeys(
+            {"instance", "name", "tag", "active", "position", "rotation", "scale", "fields", "children"});
         TemplateRef ref = templateFor(c["instance"]);
         node.instanceOf = ref.get();
     } else {
@@ -170,7 +174,8 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
             TemplateNode::ComponentSpec spec{type, true, {}};
             if (entry.has("enabled")) spec.enabled = entry["enabled"].boolean();
             if (entry.has("fields"))
-                for (auto& [field, setter] : parseFields(*type, entry["fields"], ctx)) spec.fields.push_back(std::move(setter));
+                for (auto& [field, setter] : parseFields(*type, entry["fields"], ctx))
+                    spec.fields.push_back(std::move(setter));
             node.components.push_back(std::move(spec));
         }
     }
@@ -187,7 +192,8 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
     }
     if (c.has("children")) {
         JsonCursor list = c["children"];
-        for (std::size_t i = 0; i < list.array().size(); ++i) node.children.push_back(parseNode(list[i], ctx, true));
+        for (std::size_t i = 0; i < list.array().size(); ++i)
+            node.children.push_back(parseNode(list[i], ctx, true));
     }
     return node;
 }
@@ -255,7 +261,8 @@ void Content::loadScene(std::string_view name) {
     app.scene().clearForLoad(std::string(name));
     Built built;
     try {
-        for (const auto& n : nodes) built.roots.emplace_back(&build(n, nullptr, BuildScope{true, nullptr}, built));
+        for (const auto& n : nodes)
+            built.roots.emplace_back(&build(n, nullptr, BuildScope{true, nullptr}, built));
         applyFields(built, true);
     } catch (...) {
         for (auto& r : built.roots)

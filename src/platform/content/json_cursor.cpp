@@ -50,7 +50,8 @@ bool JsonCursor::boolean() const {
 float JsonCursor::number() const {
     if (!node->is_number()) fail("expected a number");
     double v = node->get<double>();
-    if (!std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max())) fail("number out of range");
+    if (!std::isfinite(v) || std::abs(v) > double(std::numeric_limits<float>::max()))
+        fail("number out of range");
     return float(v);
 }
 
@@ -69,7 +70,8 @@ int JsonCursor::integer() const {
         return int(v);
     }
     auto v = node->get<std::int64_t>();
-    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max()) fail("whole number out of range");
+    if (v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+        fail("whole number out of range");
     return int(v);
 }
 
@@ -82,7 +84,9 @@ void JsonCursor::onlyKeys(std::initializer_list<std::string_view> allowed) const
     for (auto it = object().begin(); it != node->end(); ++it) {
         bool ok = false;
         for (auto k : allowed) ok = ok || it.key() == k;
-        if (!ok) throw ContentError(fileName, at + "/" + pointerToken(it.key()), "unknown key \"" + it.key() + "\"");
+        if (!ok)
+            throw ContentError(fileName, at + "/" + pointerToken(it.key()),
+                               "unknown key \"" + it.key() + "\"");
     }
 }
 

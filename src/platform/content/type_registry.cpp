@@ -22,8 +22,7 @@ const OperationInfo* TypeInfo::operation(std::string_view operationName) const {
 TypeRegistry::TypeRegistry() = default;
 
 TypeInfo& TypeRegistry::insert(std::string name, std::type_index type) {
-    if (byName.count(name) || byType.count(type))
-        throw std::logic_error("type registered twice: " + name);
+    if (byName.count(name) || byType.count(type)) throw std::logic_error("type registered twice: " + name);
     auto info = std::make_unique<TypeInfo>();
     info->name = name;
     info->type = type;
@@ -51,13 +50,14 @@ const OperationInfo* TypeRegistry::findOperation(const Component& target, std::s
 
 std::string TypeRegistry::checkArguments(const OperationInfo& op, std::span<const Value> args) {
     if (args.size() != op.parameters.size())
-        return concat("expects ", int(op.parameters.size()), " argument", op.parameters.size() == 1 ? "" : "s",
-                      ", got ", int(args.size()));
+        return concat("expects ", int(op.parameters.size()), " argument",
+                      op.parameters.size() == 1 ? "" : "s", ", got ", int(args.size()));
     for (std::size_t i = 0; i < args.size(); ++i) {
         ValueType want = op.parameters[i];
         ValueType got = args[i].type();
         if (want == got || (want == ValueType::Float && got == ValueType::Int)) continue;
-        return concat("argument ", int(i + 1), " should be ", valueTypeName(want), ", got ", valueTypeName(got));
+        return concat("argument ", int(i + 1), " should be ", valueTypeName(want), ", got ",
+                      valueTypeName(got));
     }
     return {};
 }
@@ -94,7 +94,7 @@ const TypeInfo& recordTypeChecked(const JsonCursor& c, ParseContext& ctx, const 
 }
 
 std::vector<std::pair<const FieldInfo*, FieldSetter>> parseFields(const TypeInfo& info, const JsonCursor& c,
-                                                                   ParseContext& ctx) {
+                                                                  ParseContext& ctx) {
     std::vector<std::pair<const FieldInfo*, FieldSetter>> out;
     const Json& obj = c.object();
     for (auto it = obj.begin(); it != obj.end(); ++it) {

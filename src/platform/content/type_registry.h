@@ -48,7 +48,7 @@ struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
     std::function<std::unique_ptr<Component>()> create;  // empty for records
-    std::function<void*(Component*)> cast;  // from the component to the registered class
+    std::function<void*(Component*)> cast;               // from the component to the registered class
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 
@@ -137,8 +137,7 @@ public:
     TypeBuilder(TypeRegistry& registry, TypeInfo& info) : registry(registry), info(info) {}
 
     template <class M, class C>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& field(std::string name, M C::*member) {
+    requires std::is_base_of_v<C, T> TypeBuilder& field(std::string name, M C::*member) {
         FieldInfo f;
         f.name = std::move(name);
         f.parse = [member](const JsonCursor& c, ParseContext& ctx) -> FieldSetter {
@@ -155,8 +154,7 @@ public:
     }
 
     template <class R, class C, class... A>
-        requires std::is_base_of_v<C, T>
-    TypeBuilder& operation(std::string name, R (C::*method)(A...)) {
+    requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, R (C::*method)(A...)) {
         OperationInfo op;
         op.name = std::move(name);
         op.parameters = {ValueTypeOf<detail::Param<A>>::value...};
@@ -170,8 +168,7 @@ public:
 
     // Copies the fields and operations of an already registered base class.
     template <class Base>
-        requires std::is_base_of_v<Base, T>
-    TypeBuilder& inherit() {
+    requires std::is_base_of_v<Base, T> TypeBuilder& inherit() {
         const TypeInfo* base = registry.find(typeid(Base));
         if (!base) return *this;
         for (const FieldInfo& f : base->fields) {
@@ -248,13 +245,12 @@ void TypeRegistry::addShared(std::string ownerName) {
 
 const TypeInfo& recordTypeChecked(const JsonCursor& c, ParseContext& ctx, const std::type_info& type);
 std::vector<std::pair<const FieldInfo*, FieldSetter>> parseFields(const TypeInfo& info, const JsonCursor& c,
-                                                                   ParseContext& ctx);
+                                                                  ParseContext& ctx);
 Json dumpFields(const TypeInfo& info, const void* target, DumpContext& dc);
 
 // A registered record: a JSON object of its fields, each optional.
 template <class T>
-    requires(Described<T> && !std::derived_from<T, Component> && !NamedEnum<T>)
-struct Codec<T> {
+requires(Described<T> && !std::derived_from<T, Component> && !NamedEnum<T>) struct Codec<T> {
     using Parsed = std::vector<FieldSetter>;
     static Parsed parse(const JsonCursor& c, ParseContext& ctx) {
         const TypeInfo& info = recordTypeChecked(c, ctx, typeid(T));

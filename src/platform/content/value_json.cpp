@@ -7,10 +7,14 @@ namespace platform {
 
 Value valueFromJson(const JsonCursor& c, ValueType wanted) {
     switch (wanted) {
-        case ValueType::Bool: return c.boolean();
-        case ValueType::Int: return std::int32_t(c.integer());
-        case ValueType::Float: return c.number();
-        case ValueType::Text: return c.text();
+        case ValueType::Bool:
+            return c.boolean();
+        case ValueType::Int:
+            return std::int32_t(c.integer());
+        case ValueType::Float:
+            return c.number();
+        case ValueType::Text:
+            return c.text();
         case ValueType::Vector3: {
             if (c.array().size() != 3) c.fail("expected [x, y, z]");
             return Vector3{c[0].number(), c[1].number(), c[2].number()};
@@ -18,7 +22,8 @@ Value valueFromJson(const JsonCursor& c, ValueType wanted) {
         case ValueType::Quaternion: {
             if (c.json().is_object()) {
                 c.onlyKeys({"x", "y", "z", "w"});
-                return Quaternion(c["x"].number(), c["y"].number(), c["z"].number(), c["w"].number()).normalized();
+                return Quaternion(c["x"].number(), c["y"].number(), c["z"].number(), c["w"].number())
+                    .normalized();
             }
             if (c.array().size() != 3) c.fail("expected Euler angles [x, y, z] in degrees");
             return Quaternion::euler(c[0].number(), c[1].number(), c[2].number());
@@ -40,14 +45,22 @@ Value valueFromJson(const JsonCursor& c, ValueType wanted) {
 Json valueToJson(const Value& v) {
     DumpContext dc;
     switch (v.type()) {
-        case ValueType::Bool: return v.as<bool>();
-        case ValueType::Int: return v.as<std::int32_t>();
-        case ValueType::Float: return Codec<float>::dump(v.as<float>(), dc);
-        case ValueType::Text: return v.as<std::string>();
-        case ValueType::Vector3: return Codec<Vector3>::dump(v.as<Vector3>(), dc);
-        case ValueType::Quaternion: return Codec<Quaternion>::dump(v.as<Quaternion>(), dc);
-        case ValueType::Color: return Codec<Color>::dump(v.as<Color>(), dc);
-        case ValueType::IntArray: return v.as<std::vector<std::int32_t>>();
+        case ValueType::Bool:
+            return v.as<bool>();
+        case ValueType::Int:
+            return v.as<std::int32_t>();
+        case ValueType::Float:
+            return Codec<float>::dump(v.as<float>(), dc);
+        case ValueType::Text:
+            return v.as<std::string>();
+        case ValueType::Vector3:
+            return Codec<Vector3>::dump(v.as<Vector3>(), dc);
+        case ValueType::Quaternion:
+            return Codec<Quaternion>::dump(v.as<Quaternion>(), dc);
+        case ValueType::Color:
+            return Codec<Color>::dump(v.as<Color>(), dc);
+        case ValueType::IntArray:
+            return v.as<std::vector<std::int32_t>>();
     }
     return nullptr;
 }

@@ -21,7 +21,9 @@ struct Quaternion {
     // Normalised linear interpolation along the shorter arc; t is clamped to [0, 1].
     static Quaternion lerp(Quaternion a, Quaternion b, float t);
     static float angle(Quaternion a, Quaternion b);
-    static constexpr float dot(Quaternion a, Quaternion b) { return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w; }
+    static constexpr float dot(Quaternion a, Quaternion b) {
+        return a.x * b.x + a.y * b.y + a.z * b.z + a.w * b.w;
+    }
 
     // Pitch in [-90, 90], yaw and roll in (-180, 180].
     Vector3 eulerAngles() const;

@@ -6,24 +6,36 @@ namespace platform {
 
 std::string_view valueTypeName(ValueType type) {
     switch (type) {
-        case ValueType::Bool: return "bool";
-        case ValueType::Int: return "int";
-        case ValueType::Float: return "float";
-        case ValueType::Text: return "text";
-        case ValueType::Vector3: return "vector";
-        case ValueType::Quaternion: return "rotation";
-        case ValueType::Color: return "colour";
-        case ValueType::IntArray: return "array of int";
+        case ValueType::Bool:
+            return "bool";
+        case ValueType::Int:
+            return "int";
+        case ValueType::Float:
+            return "float";
+        case ValueType::Text:
+            return "text";
+        case ValueType::Vector3:
+            return "vector";
+        case ValueType::Quaternion:
+            return "rotation";
+        case ValueType::Color:
+            return "colour";
+        case ValueType::IntArray:
+            return "array of int";
     }
     return "unknown";
 }
 
 std::string Value::toString() const {
     switch (type()) {
-        case ValueType::Bool: return as<bool>() ? "true" : "false";
-        case ValueType::Int: return std::to_string(as<std::int32_t>());
-        case ValueType::Float: return formatNumber(as<float>());
-        case ValueType::Text: return "\"" + as<std::string>() + "\"";
+        case ValueType::Bool:
+            return as<bool>() ? "true" : "false";
+        case ValueType::Int:
+            return std::to_string(as<std::int32_t>());
+        case ValueType::Float:
+            return formatNumber(as<float>());
+        case ValueType::Text:
+            return "\"" + as<std::string>() + "\"";
         case ValueType::Vector3: {
             auto v = as<Vector3>();
             return "(" + formatNumber(v.x) + ", " + formatNumber(v.y) + ", " + formatNumber(v.z) + ")";
@@ -40,7 +52,8 @@ std::string Value::toString() const {
         }
         case ValueType::IntArray: {
             std::string s = "[";
-            for (auto v : as<std::vector<std::int32_t>>()) s += (s.size() > 1 ? ", " : "") + std::to_string(v);
+            for (auto v : as<std::vector<std::int32_t>>())
+                s += (s.size() > 1 ? ", " : "") + std::to_string(v);
             return s + "]";
         }
     }

@@ -48,8 +48,8 @@ public:
     std::string toString() const;
 
 private:
-    std::variant<bool, std::int32_t, float, std::string, platform::Vector3, platform::Quaternion, platform::Color,
-                 std::vector<std::int32_t>>
+    std::variant<bool, std::int32_t, float, std::string, platform::Vector3, platform::Quaternion,
+                 platform::Color, std::vector<std::int32_t>>
         data;
 };
 

@@ -10,7 +10,9 @@ void Input::beginFrame() {
     scroll = 0;
     axisXSet = axisYSet = false;
     // Touches that ended last frame are gone; the rest stand still until an event moves them.
-    std::erase_if(touches, [](const Touch& t) { return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled; });
+    std::erase_if(touches, [](const Touch& t) {
+        return t.phase == TouchPhase::Ended || t.phase == TouchPhase::Canceled;
+    });
     for (auto& t : touches) {
         t.phase = TouchPhase::Stationary;
         t.deltaPosition = {};
@@ -21,7 +23,9 @@ void Input::beginFrame() {
     events.swap(queued);
     for (const auto& e : events) {
         switch (e.kind) {
-            case InputEvent::Kind::PointerMove: pointer = e.position; break;
+            case InputEvent::Kind::PointerMove:
+                pointer = e.position;
+                break;
             case InputEvent::Kind::ButtonDown:
                 if (e.button >= 0 && e.button < buttonCount) {
                     buttons[std::size_t(e.button)].held = true;
@@ -46,7 +50,9 @@ void Input::beginFrame() {
                     keys[std::size_t(e.key)].up = true;
                 }
                 break;
-            case InputEvent::Kind::Scroll: scroll += e.amount * scrollPerStep; break;
+            case InputEvent::Kind::Scroll:
+                scroll += e.amount * scrollPerStep;
+                break;
             case InputEvent::Kind::Axis:
                 if (e.axis == "Mouse X") {
                     axisX = e.amount;
@@ -58,7 +64,9 @@ void Input::beginFrame() {
                     scroll = e.amount;
                 }
                 break;
-            case InputEvent::Kind::Touch: applyTouch(e); break;
+            case InputEvent::Kind::Touch:
+                applyTouch(e);
+                break;
         }
     }
     Vector2 moved = pointer - pointerAtFrameStart;
@@ -67,7 +75,8 @@ void Input::beginFrame() {
 }
 
 void Input::applyTouch(const InputEvent& e) {
-    auto it = std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
+    auto it =
+        std::find_if(touches.begin(), touches.end(), [&](const Touch& t) { return t.fingerId == e.finger; });
     if (e.phase == TouchPhase::Began) {
         if (it == touches.end()) {
             touches.push_back({e.finger, e.position, {}, TouchPhase::Began});
@@ -100,12 +109,20 @@ void Input::applyTouch(const InputEvent& e) {
 }
 
 bool Input::getMouseButton(int b) const { return b >= 0 && b < buttonCount && buttons[std::size_t(b)].held; }
-bool Input::getMouseButtonDown(int b) const { return b >= 0 && b < buttonCount && buttons[std::size_t(b)].down; }
+bool Input::getMouseButtonDown(int b) const {
+    return b >= 0 && b < buttonCount && buttons[std::size_t(b)].down;
+}
 bool Input::getMouseButtonUp(int b) const { return b >= 0 && b < buttonCount && buttons[std::size_t(b)].up; }
 
-bool Input::getKey(KeyCode k) const { return k > KeyCode::None && k < KeyCode::Count && keys[std::size_t(k)].held; }
-bool Input::getKeyDown(KeyCode k) const { return k > KeyCode::None && k < KeyCode::Count && keys[std::size_t(k)].down; }
-bool Input::getKeyUp(KeyCode k) const { return k > KeyCode::None && k < KeyCode::Count && keys[std::size_t(k)].up; }
+bool Input::getKey(KeyCode k) const {
+    return k > KeyCode::None && k < KeyCode::Count && keys[std::size_t(k)].held;
+}
+bool Input::getKeyDown(KeyCode k) const {
+    return k > KeyCode::None && k < KeyCode::Count && keys[std::size_t(k)].down;
+}
+bool Input::getKeyUp(KeyCode k) const {
+    return k > KeyCode::None && k < KeyCode::Count && keys[std::size_t(k)].up;
+}
 
 float Input::getAxis(std::string_view name) const {
     if (name == "Mouse X") return axisX;

@@ -15,12 +15,12 @@ namespace platform {
 struct InputEvent {
     enum class Kind { PointerMove, ButtonDown, ButtonUp, KeyDown, KeyUp, Scroll, Axis, Touch };
     Kind kind = Kind::PointerMove;
-    Vector2 position{};     // PointerMove, Touch
-    int button = 0;         // ButtonDown, ButtonUp: 0 primary, 1 secondary, 2 middle
+    Vector2 position{};  // PointerMove, Touch
+    int button = 0;      // ButtonDown, ButtonUp: 0 primary, 1 secondary, 2 middle
     KeyCode key = KeyCode::None;
-    float amount = 0;       // Scroll (wheel steps, forward positive), Axis value
-    std::string axis{};     // Axis: "Mouse X", "Mouse Y" or "Mouse ScrollWheel"
-    int finger = 0;         // Touch
+    float amount = 0;    // Scroll (wheel steps, forward positive), Axis value
+    std::string axis{};  // Axis: "Mouse X", "Mouse Y" or "Mouse ScrollWheel"
+    int finger = 0;      // Touch
     TouchPhase phase = TouchPhase::Began;
 };
 

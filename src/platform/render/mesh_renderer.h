@@ -17,12 +17,13 @@ enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane };
 
 template <>
 struct EnumNames<MeshShape> {
-    static constexpr std::array<std::pair<std::string_view, MeshShape>, 6> table{{{"box", MeshShape::Box},
-                                                                                  {"sphere", MeshShape::Sphere},
-                                                                                  {"capsule", MeshShape::Capsule},
-                                                                                  {"cylinder", MeshShape::Cylinder},
-                                                                                  {"cone", MeshShape::Cone},
-                                                                                  {"plane", MeshShape::Plane}}};
+    static constexpr std::array<std::pair<std::string_view, MeshShape>, 6> table{
+        {{"box", MeshShape::Box},
+         {"sphere", MeshShape::Sphere},
+         {"capsule", MeshShape::Capsule},
+         {"cylinder", MeshShape::Cylinder},
+         {"cone", MeshShape::Cone},
+         {"plane", MeshShape::Plane}}};
 };
 
 // A built-in shape of unit size, scaled by its transform, drawn in one colour: the game needs no

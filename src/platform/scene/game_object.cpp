@@ -24,7 +24,8 @@ App& GameObject::app() const { return owningScene->app(); }
 
 std::string GameObject::path() const {
     std::string p = objectName;
-    for (const Transform* t = transformComponent->parent(); t; t = t->parent()) p = t->gameObject().name() + "/" + p;
+    for (const Transform* t = transformComponent->parent(); t; t = t->parent())
+        p = t->gameObject().name() + "/" + p;
     return p;
 }
 

@@ -23,8 +23,7 @@ public:
     }
     Ref(T& target) : Ref(&target) {}
     template <class U>
-        requires std::derived_from<U, T>
-    Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
+    requires std::derived_from<U, T> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     // The pointer is kept beside the handle so that a Ref works with a type that is only declared.
     T* get() const { return table && table->get(handle) ? pointer : nullptr; }

@@ -57,7 +57,8 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     return go;
 }
 
-GameObject& Scene::instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation, Transform* parent) {
+GameObject& Scene::instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
+                               Transform* parent) {
     return application.content().instantiate(*tmpl, &position, &rotation, parent);
 }
 
@@ -65,8 +66,8 @@ GameObject& Scene::instantiate(const TemplateRef& tmpl, Transform* parent) {
     return application.content().instantiate(*tmpl, nullptr, nullptr, parent);
 }
 
-Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> component, std::type_index type,
-                                  bool awakeNow) {
+Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> component,
+                                  std::type_index type, bool awakeNow) {
     Component& c = *component;
     c.registerIn(application.objects(), nextSerial++);
     c.owner = &owner;
@@ -104,7 +105,8 @@ void Scene::awakeTree(GameObject& root) {
         if (go->hierarchyActive)
             for (auto& c : go->componentList)
                 if (!c->hasAwoken) pending.push_back(c.get());
-    std::sort(pending.begin(), pending.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
+    std::sort(pending.begin(), pending.end(),
+              [](Component* a, Component* b) { return a->serial() < b->serial(); });
     std::vector<Ref<Component>> refs(pending.begin(), pending.end());
     for (auto& r : refs)
         if (Component* c = r.get(); c && c->owner->hierarchyActive && !c->hasAwoken) enable(*c);

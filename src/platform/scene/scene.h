@@ -92,8 +92,7 @@ private:
     void destroyObjectNow(GameObject& object);
     void destroyComponentNow(Component& component);
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out);
-    std::vector<Component*> componentsOfType(const std::type_info& probe,
-                                             bool (*matches)(Component*)) const;
+    std::vector<Component*> componentsOfType(const std::type_info& probe, bool (*matches)(Component*)) const;
 
     using Index = std::unordered_map<std::string, std::vector<GameObject*>>;
     static void indexInsert(Index& index, const std::string& key, GameObject* object);
@@ -104,8 +103,8 @@ private:
     std::string sceneName;
     std::uint64_t nextSerial = 1;
     std::vector<std::unique_ptr<GameObject>> allObjects;
-    std::vector<Behaviour*> behaviours;    // creation order; null where destroyed, compacted at flush
-    std::vector<Behaviour*> startQueue;    // awoken but not yet started
+    std::vector<Behaviour*> behaviours;  // creation order; null where destroyed, compacted at flush
+    std::vector<Behaviour*> startQueue;  // awoken but not yet started
     std::vector<ObjectTable::Handle> destroyQueue;
     std::unordered_map<std::type_index, std::vector<Component*>> byType;
     Index byName;

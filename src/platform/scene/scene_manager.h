@@ -27,7 +27,9 @@ public:
     void performPendingLoad();
 
     // Called after every load with the scene's name, for services that prepare per scene.
-    void onSceneLoaded(std::function<void(const std::string&)> listener) { listeners.push_back(std::move(listener)); }
+    void onSceneLoaded(std::function<void(const std::string&)> listener) {
+        listeners.push_back(std::move(listener));
+    }
 
 private:
     App& app;

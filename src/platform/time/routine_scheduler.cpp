@@ -156,8 +156,8 @@ void RoutineScheduler::invoke(Behaviour& owner, std::string_view operation, floa
         return;
     }
     bool repeating = repeat && interval > 0;
-    invocations.push_back({&owner, &owner, std::string(operation), clock.timeAsDouble() + std::max(first, 0.0f),
-                           double(interval), repeating});
+    invocations.push_back({&owner, &owner, std::string(operation),
+                           clock.timeAsDouble() + std::max(first, 0.0f), double(interval), repeating});
 }
 
 void RoutineScheduler::cancelInvokes(Behaviour& owner) {
@@ -174,7 +174,8 @@ void RoutineScheduler::destroyLater(Object& target, float seconds) {
 std::size_t RoutineScheduler::routineCount() const { return waitingTimed.size() + waitingEnd.size(); }
 
 std::size_t RoutineScheduler::invocationCount() const {
-    return std::size_t(std::count_if(invocations.begin(), invocations.end(), [](const Invocation& v) { return bool(v.owner); }));
+    return std::size_t(std::count_if(invocations.begin(), invocations.end(),
+                                     [](const Invocation& v) { return bool(v.owner); }));
 }
 
 }  // namespace platform

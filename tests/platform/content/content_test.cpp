@@ -5,9 +5,9 @@
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
 #include "platform/prefs/preference_store.h"
+#include "platform/probe.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/template.h"
-#include "platform/probe.h"
 
 using namespace platform;
 using test::Probe;
@@ -19,14 +19,16 @@ class ContentFolder {
 public:
     ContentFolder() {
         root = std::filesystem::temp_directory_path() /
-               ("ramparts-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+               ("ramparts-content-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
         std::filesystem::remove_all(root);
         std::filesystem::create_directories(root / "scenes");
         std::filesystem::create_directories(root / "templates");
     }
     ~ContentFolder() { std::filesystem::remove_all(root); }
-    void write(const std::string& relative, const std::string& text) const { std::ofstream(root / relative) << text; }
+    void write(const std::string& relative, const std::string& text) const {
+        std::ofstream(root / relative) << text;
+    }
     App::Options options() const {
         auto o = test::probeOptions();
         o.contentDir = root;
@@ -60,7 +62,8 @@ TEST(ContentLoad, BuildsObjectsFieldsReferencesAndInstances) {
     EXPECT_EQ(walls[0]->getComponent<Probe>()->counter, 400);
     EXPECT_EQ(walls[1]->getComponent<Probe>()->counter, 100);
     // A template's own paths name objects of each copy.
-    EXPECT_EQ(walls[1]->getComponent<Probe>()->target.get(), &walls[1]->transform().find("Top")->gameObject());
+    EXPECT_EQ(walls[1]->getComponent<Probe>()->target.get(),
+              &walls[1]->transform().find("Top")->gameObject());
     EXPECT_NEAR(walls[0]->transform().find("Top")->position().y, 2.0f, 1e-5f);
 }
 
@@ -80,7 +83,8 @@ TEST(ContentLoad, FaultsNameFileAndPointerAndLoadNothing) {
          "/objects/0/components/0/type: unknown component type \"Nope\""},
         {R"({ "objects": [ { "name": "A" }, { "instance": "Missing" } ] })",
          "/objects/1/instance: no template \"Missing\""},
-        {R"({ "objects": [ { "instance": "Broken" } ] })", "templates/Broken.json: /position: expected [x, y, z]"},
+        {R"({ "objects": [ { "instance": "Broken" } ] })",
+         "templates/Broken.json: /position: expected [x, y, z]"},
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "fields": { "target": { "object": "Nowhere" } } } ] } ] })",
          "/objects/0/components/0/fields/target: no object \"Nowhere\""},
         {R"({ "objects": [ { "name": "A", "colour": 1 } ] })", "/objects/0/colour: unknown key \"colour\""},
@@ -162,7 +166,8 @@ TEST(TypeRegistryCalls, CheckArgumentsAndRefuseMismatches) {
     std::vector<Value> good = {Value(std::int32_t(3)), Value(2.0f)};
     EXPECT_TRUE(app.types().call(p, "Add", good, app.log()));
     EXPECT_EQ(p.counter, 6);
-    std::vector<Value> widened = {Value(std::int32_t(1)), Value(std::int32_t(2))};  // an int stands for a float
+    std::vector<Value> widened = {Value(std::int32_t(1)),
+                                  Value(std::int32_t(2))};  // an int stands for a float
     EXPECT_TRUE(app.types().call(p, "Add", widened, app.log()));
     EXPECT_EQ(p.counter, 8);
     struct Case {

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "platform/scene/scene_manager.h"
 #include "platform/probe.h"
+#include "platform/scene/scene_manager.h"
 
 using namespace platform;
 using test::Journal;
@@ -48,7 +48,8 @@ TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
     EXPECT_EQ(j.lines, (std::vector<std::string>{"s.start", "s.update", "late created", "s.lateUpdate"}));
     j.lines.clear();
     app.tick(frame);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"late.start", "s.update", "late.update", "s.lateUpdate", "late.lateUpdate"}));
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"late.start", "s.update", "late.update", "s.lateUpdate",
+                                                 "late.lateUpdate"}));
 }
 
 TEST(SceneLifetime, DestroyedObjectIsGoneAtEndOfFrameAndItsRefEmpty) {
