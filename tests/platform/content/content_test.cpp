@@ -2,12 +2,16 @@
 
 #include <fstream>
 
+#include "platform/audio/audio_clip.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
+#include "platform/input/key_code.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/probe.h"
+#include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/template.h"
+#include "platform/ui/gui_style.h"
 
 using namespace platform;
 using test::Probe;
@@ -185,4 +189,82 @@ TEST(TypeRegistryCalls, CheckArgumentsAndRefuseMismatches) {
         EXPECT_TRUE(app.log().contains(c.logged)) << c.logged;
     }
     EXPECT_EQ(p.counter, 8);
+}
+
+namespace {
+
+struct Row {
+    TemplateRef deployableTroops;
+    int troopCosts = 0;
+    Sprite buttonImage;
+    Ref<GameObject> button;
+    static void describe(TypeBuilder<Row>& t) {
+        t.field("deployableTroops", &Row::deployableTroops)
+            .field("troopCosts", &Row::troopCosts)
+            .field("buttonImage", &Row::buttonImage)
+            .field("button", &Row::button);
+    }
+};
+
+struct Table : Behaviour {
+    std::vector<Row> troops;
+    std::vector<int> prices;
+    KeyCode deselectKey = KeyCode::None;
+    AudioClip attackAudio;
+    GUIStyle rectangleStyle;
+    Ref<MeshRenderer> look;
+    static void describe(TypeBuilder<Table>& t) {
+        t.field("troops", &Table::troops)
+            .field("prices", &Table::prices)
+            .field("deselectKey", &Table::deselectKey)
+            .field("attackAudio", &Table::attackAudio)
+            .field("rectangleStyle", &Table::rectangleStyle)
+            .field("look", &Table::look);
+    }
+};
+
+}  // namespace
+
+TEST(ContentLoad, RecordsListsEnumsAndAssetReferences) {
+    ContentFolder folder;
+    folder.write("templates/Knight.json", R"({ "name": "Knight" })");
+    folder.write("scenes/Test.json", R"({ "objects": [
+        { "name": "Box", "components": [ { "type": "MeshRenderer", "fields": { "shape": "sphere" } } ] },
+        { "name": "Manager", "components": [ { "type": "Table", "fields": {
+            "troops": [ { "deployableTroops": { "template": "Knight" }, "troopCosts": 100, "buttonImage": { "sprite": "knight" } },
+                        { "troopCosts": 250 } ],
+            "prices": [0, 0, 30],
+            "deselectKey": "escape",
+            "attackAudio": { "clip": "attack" },
+            "rectangleStyle": { "borderWidth": 2, "background": [0, 1, 0, 0.25] },
+            "look": { "component": "MeshRenderer", "object": "Box" } } } ] } ] })");
+    auto options = folder.options();
+    options.registerTypes = [](TypeRegistry& t) {
+        t.addRecord<Row>("Row");
+        t.add<Table>("Table");
+    };
+    App app(options);
+    app.scenes().loadSceneNow("Test");
+    Table* table = app.scene().findObjectOfType<Table>();
+    ASSERT_TRUE(table);
+    ASSERT_EQ(table->troops.size(), 2u);
+    EXPECT_EQ(table->troops[0].deployableTroops.name(), "Knight");
+    EXPECT_EQ(table->troops[0].buttonImage.name, "knight");
+    EXPECT_FALSE(table->troops[1].deployableTroops);
+    EXPECT_EQ(table->troops[1].troopCosts, 250);
+    EXPECT_EQ(table->prices, (std::vector<int>{0, 0, 30}));
+    EXPECT_EQ(table->deselectKey, KeyCode::Escape);
+    EXPECT_EQ(table->attackAudio.name, "attack");
+    EXPECT_EQ(table->rectangleStyle.borderWidth, 2.0f);
+    EXPECT_EQ(table->rectangleStyle.background, (Color{0, 1, 0, 0.25f}));
+    ASSERT_TRUE(table->look);
+    EXPECT_EQ(table->look->shape, MeshShape::Sphere);
+
+    // The dump reads every field back.
+    DumpContext dc{&app.types()};
+    Json fields = dumpFields(*table->typeInfo(), table, dc);
+    EXPECT_EQ(fields["troops"][0]["troopCosts"], 100);
+    EXPECT_EQ(fields["troops"][0]["deployableTroops"], "Knight");
+    EXPECT_EQ(fields["deselectKey"], "escape");
+    EXPECT_EQ(fields["look"], "Box");
 }
