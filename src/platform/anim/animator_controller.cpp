@@ -16,7 +16,8 @@ AnimatorController AnimatorController::parse(const JsonCursor& c, std::string na
         JsonCursor params = c["parameters"];
         for (const auto& item : params.object().items()) {
             std::string kind = params[item.key()].text();
-            if (kind != "bool" && kind != "trigger") params[item.key()].fail("expected \"bool\" or \"trigger\"");
+            if (kind != "bool" && kind != "trigger")
+                params[item.key()].fail("expected \"bool\" or \"trigger\"");
             out.parameterList.push_back({item.key(), kind == "trigger"});
         }
     }
@@ -24,7 +25,11 @@ AnimatorController AnimatorController::parse(const JsonCursor& c, std::string na
     // States are named first so that transitions may lead to any of them.
     JsonCursor states = c["states"];
     if (states.object().empty()) states.fail("a controller needs at least one state");
-    for (const auto& item : states.object().items()) out.stateList.push_back({.name = item.key()});
+    for (const auto& item : states.object().items()) {
+        State s;
+        s.name = item.key();
+        out.stateList.push_back(std::move(s));
+    }
     for (State& s : out.stateList) {
         JsonCursor sc = states[s.name];
         sc.object();
@@ -35,12 +40,14 @@ AnimatorController AnimatorController::parse(const JsonCursor& c, std::string na
         if (sc.has("loop")) s.loop = sc["loop"].boolean();
         if (sc.has("transitions")) {
             JsonCursor list = sc["transitions"];
-            for (std::size_t i = 0; i < list.array().size(); ++i) s.transitions.push_back(out.parseTransition(list[i]));
+            for (std::size_t i = 0; i < list.array().size(); ++i)
+                s.transitions.push_back(out.parseTransition(list[i]));
         }
     }
     if (c.has("anyState")) {
         JsonCursor list = c["anyState"];
-        for (std::size_t i = 0; i < list.array().size(); ++i) out.anyState.push_back(out.parseTransition(list[i]));
+        for (std::size_t i = 0; i < list.array().size(); ++i)
+            out.anyState.push_back(out.parseTransition(list[i]));
     }
 
     if (c.has("entry")) {
@@ -76,7 +83,8 @@ AnimatorController::Transition AnimatorController::parseTransition(const JsonCur
     }
     if (c.has("toSelf")) t.toSelf = c["toSelf"].boolean();
     // Without either it would fire in every frame.
-    if (t.conditions.empty() && !t.exitTime) c.fail("a transition needs \"when\" conditions or an \"exitTime\"");
+    if (t.conditions.empty() && !t.exitTime)
+        c.fail("a transition needs \"when\" conditions or an \"exitTime\"");
     return t;
 }
 

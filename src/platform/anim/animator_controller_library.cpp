@@ -8,7 +8,8 @@ std::shared_ptr<const AnimatorController> AnimatorControllerLibrary::load(std::s
     if (auto it = loaded.find(name); it != loaded.end()) return it->second;
     std::filesystem::path file = std::filesystem::path("animators") / (std::string(name) + ".json");
     if (!isPlainContentName(name))
-        throw ContentError(content.displayName("animators"), "", "not a controller name: \"" + std::string(name) + "\"");
+        throw ContentError(content.displayName("animators"), "",
+                           "not a controller name: \"" + std::string(name) + "\"");
     Json doc = content.readJson(file);
     auto controller = std::make_shared<const AnimatorController>(
         AnimatorController::parse(JsonCursor(doc, content.displayName(file)), std::string(name)));

@@ -13,11 +13,11 @@ AudioClip parseAudioClip(const JsonCursor& c, ParseContext& ctx) {
     JsonCursor nameAt = c["clip"];
     std::string name = nameAt.text();
     if (!isPlainContentName(name)) nameAt.fail("not a sound name: \"" + name + "\"");
-    std::filesystem::path file = ctx.content.root() / "sounds" / (name + ".json");
+    // A sound that is not there yet is reported when it is first played; one that is there must be
+    // right, so its faults stop the load that names it.
     std::error_code ec;
-    if (!std::filesystem::is_regular_file(file, ec))
-        nameAt.fail("no sound \"" + name + "\" (" + ctx.content.displayName(std::filesystem::path("sounds") / (name + ".json")) + ")");
-    ClipLibrary::readDescription(ctx.content, name);
+    if (std::filesystem::is_regular_file(ctx.content.root() / "sounds" / (name + ".json"), ec))
+        ClipLibrary::readDescription(ctx.content, name);
     return {name};
 }
 

@@ -13,8 +13,8 @@ struct AudioClip {
     bool operator==(const AudioClip&) const = default;
 };
 
-// Reads { "clip": "arrow" } and checks that content/sounds/arrow.json exists and describes a sound,
-// so a bad sound fails the load that names it.
+// Reads { "clip": "arrow" }. The name must be a plain file name, and content/sounds/arrow.json, when
+// present, must describe a sound, so a bad sound fails the load that names it.
 AudioClip parseAudioClip(const JsonCursor& c, ParseContext& ctx);
 
 // { "clip": "arrow" } or null.

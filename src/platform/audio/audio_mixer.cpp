@@ -10,7 +10,8 @@ void AudioMixer::setVoices(std::span<const AudioVoice> voices) {
     next.reserve(voices.size());
     for (const AudioVoice& v : voices) {
         if (!v.clip || v.clip->samples.empty()) continue;
-        auto known = std::find_if(active.begin(), active.end(), [&](const Playing& p) { return p.voice.id == v.id; });
+        auto known =
+            std::find_if(active.begin(), active.end(), [&](const Playing& p) { return p.voice.id == v.id; });
         if (known != active.end()) {
             known->voice.gain = v.gain;
             known->voice.loop = v.loop;

@@ -8,7 +8,8 @@ namespace platform {
 
 SoundDescription ClipLibrary::readDescription(const Content& content, std::string_view name) {
     if (!isPlainContentName(name))
-        throw ContentError(content.displayName("sounds"), "", "not a sound name: \"" + std::string(name) + "\"");
+        throw ContentError(content.displayName("sounds"), "",
+                           "not a sound name: \"" + std::string(name) + "\"");
     std::filesystem::path file = std::filesystem::path("sounds") / (std::string(name) + ".json");
     Json doc = content.readJson(file);
     return SoundDescription::parse(JsonCursor(doc, content.displayName(file)));
@@ -16,7 +17,8 @@ SoundDescription ClipLibrary::readDescription(const Content& content, std::strin
 
 std::shared_ptr<const ClipSamples> ClipLibrary::load(std::string_view name) {
     if (auto it = clips.find(name); it != clips.end() && it->second) return it->second;
-    auto clip = std::make_shared<const ClipSamples>(synthesize(readDescription(content, name), std::string(name), rate));
+    auto clip = std::make_shared<const ClipSamples>(
+        synthesize(readDescription(content, name), std::string(name), rate));
     clips.insert_or_assign(std::string(name), clip);
     return clip;
 }

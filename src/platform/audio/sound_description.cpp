@@ -32,7 +32,8 @@ SoundDescription SoundDescription::parse(const JsonCursor& c) {
     }
     d.length = numberIn(c["length"], 0.01f, 10, "a length in seconds from 0.01 to 10");
     if (c.has("pitch")) d.pitch = numberIn(c["pitch"], 20, 20000, "a pitch in Hz from 20 to 20000");
-    d.pitchEnd = c.has("pitchEnd") ? numberIn(c["pitchEnd"], 20, 20000, "a pitch in Hz from 20 to 20000") : d.pitch;
+    d.pitchEnd =
+        c.has("pitchEnd") ? numberIn(c["pitchEnd"], 20, 20000, "a pitch in Hz from 20 to 20000") : d.pitch;
     if (c.has("volume")) d.volume = numberIn(c["volume"], 0, 1, "a volume from 0 to 1");
     if (c.has("noise")) d.noise = numberIn(c["noise"], 0, 1, "a noise amount from 0 to 1");
     if (c.has("envelope")) {

@@ -65,10 +65,18 @@ ClipSamples synthesize(const SoundDescription& sound, std::string name, int samp
         float p = float(phase);
         float wave = 0;
         switch (sound.wave) {
-            case WaveShape::Sine: wave = std::sin(2 * std::numbers::pi_v<float> * p); break;
-            case WaveShape::Square: wave = p < 0.5f ? 1.0f : -1.0f; break;
-            case WaveShape::Triangle: wave = 4 * std::abs(p - 0.5f) - 1; break;
-            case WaveShape::Saw: wave = 2 * p - 1; break;
+            case WaveShape::Sine:
+                wave = std::sin(2 * std::numbers::pi_v<float> * p);
+                break;
+            case WaveShape::Square:
+                wave = p < 0.5f ? 1.0f : -1.0f;
+                break;
+            case WaveShape::Triangle:
+                wave = 4 * std::abs(p - 0.5f) - 1;
+                break;
+            case WaveShape::Saw:
+                wave = 2 * p - 1;
+                break;
             case WaveShape::Noise:
                 // A new random level every cycle: the pitch sets how rough the noise sounds.
                 if (wrapped) held = noise.next();

@@ -64,7 +64,8 @@ void ParticleSystem::clear() {
 }
 
 Vector3 ParticleSystem::emissionDirection() {
-    float cone = std::clamp(std::isfinite(spread) ? spread : 0.0f, 0.0f, 180.0f) * std::numbers::pi_v<float> / 180;
+    float cone =
+        std::clamp(std::isfinite(spread) ? spread : 0.0f, 0.0f, 180.0f) * std::numbers::pi_v<float> / 180;
     float cosTheta = rng.range(std::cos(cone), 1.0f);
     float sinTheta = std::sqrt(std::max(0.0f, 1 - cosTheta * cosTheta));
     float phi = rng.range(0.0f, 2 * std::numbers::pi_v<float>);

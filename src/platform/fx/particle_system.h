@@ -19,7 +19,7 @@ class TypeBuilder;
 // live particles finish. At most `maxParticles` live at once; further emission is dropped.
 class ParticleSystem final : public Component {
 public:
-    float duration = 1;       // seconds of emission per cycle
+    float duration = 1;  // seconds of emission per cycle
     bool looping = false;
     bool playOnAwake = true;  // plays whenever the object becomes active
     float rate = 10;          // particles per second while emitting
@@ -28,8 +28,8 @@ public:
     float speed = 1;          // units per second at emission
     float size = 0.2f;        // world units across
     Color color = Color::white();
-    float gravity = 0;        // multiple of the world's gravity (9.81 units/s² down)
-    float spread = 30;        // degrees from the up axis; 180 emits in every direction
+    float gravity = 0;  // multiple of the world's gravity (9.81 units/s² down)
+    float spread = 30;  // degrees from the up axis; 180 emits in every direction
     int maxParticles = 500;
 
     static void describe(TypeBuilder<ParticleSystem>& t);
