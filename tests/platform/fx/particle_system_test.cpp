@@ -7,6 +7,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/fx/particle_system.h"
 #include "platform/fx/particle_world.h"
+#include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -179,7 +180,15 @@ TEST(ParticleEffects, ShippedTemplatesCarryAParticleSystem) {
                           {"Explosion", true},
                           {"Dust", false},
                           {"Summon effect", false}};
-    App app;
+    // The shipped effects also carry the game's self-destruct timer; a stand-in that does nothing
+    // takes its place, since the game's classes are not part of the engine.
+    struct TimerStandIn : Behaviour {
+        float lifetime = 1;
+        static void describe(TypeBuilder<TimerStandIn>& t) { t.field("lifetime", &TimerStandIn::lifetime); }
+    };
+    App::Options options;
+    options.registerTypes = [](TypeRegistry& t) { t.add<TimerStandIn>("DeleteParticles"); };
+    App app(options);
     for (Case c : cases) {
         GameObject& go = app.scene().instantiate(app.content().findTemplate(c.name), {0, 0, 0}, {});
         ParticleSystem* p = go.getComponent<ParticleSystem>();

@@ -1,0 +1,604 @@
+#include "platform/physics/physics_world.h"
+
+#include <btBulletDynamicsCommon.h>
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "platform/app/app.h"
+#include "platform/physics/collider.h"
+#include "platform/physics/rigidbody.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/time/time.h"
+
+namespace platform {
+namespace {
+
+constexpr int groupStatic = 1;  // colliders without a body; moved only by their transforms
+constexpr int groupBody = 2;    // rigid bodies and the triggers riding on them
+constexpr int groupQuery = 4;   // ray casts
+// Statics never meet statics: a trigger reports only when a body takes part.
+constexpr int maskStatic = groupBody | groupQuery;
+constexpr int maskBody = groupStatic | groupBody | groupQuery;
+constexpr int maxStepsPerFrame = 10;
+constexpr float minMass = 1e-4f;
+constexpr float planeThickness = 1;
+
+// The colliders of one game object in the world: a rigid body whose shape is the object's solid
+// colliders, and a stand-alone collision object for each other collider (every collider when the
+// object has no body). Rebuilt whole when any of its settings change.
+struct Record {
+    struct Follower {
+        Collider* collider = nullptr;
+        std::unique_ptr<btCollisionShape> shape;
+        std::unique_ptr<btCollisionObject> object;
+        btTransform offset;
+    };
+    struct Built {
+        ColliderShape shape;
+        bool trigger = false;
+    };
+
+    GameObject* object = nullptr;
+    Rigidbody* body = nullptr;
+    std::vector<Collider*> colliders;  // enabled, in the order they joined
+
+    // What the Bullet objects were built from.
+    std::vector<Built> builtFrom;
+    bool builtWithBody = false;
+    bool builtKinematic = false;
+    Vector3 builtScale;
+    float builtMass = 0;
+
+    std::unique_ptr<btRigidBody> rigid;
+    std::unique_ptr<btCompoundShape> compound;
+    std::unique_ptr<btCollisionShape> placeholder;
+    std::vector<std::unique_ptr<btCollisionShape>> parts;  // the compound's children
+    std::vector<Collider*> solid;                          // collider of each compound child
+    std::vector<Follower> followers;
+
+    // The transform as last placed by or into the world; any other value was set by the game.
+    Vector3 placedPosition;
+    Quaternion placedRotation;
+
+    bool empty() const { return !body && colliders.empty(); }
+    bool dynamic() const { return rigid && !builtKinematic; }
+};
+
+btVector3 toBullet(Vector3 v) { return {v.x, v.y, v.z}; }
+btQuaternion toBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
+Vector3 fromBullet(const btVector3& v) { return {float(v.x()), float(v.y()), float(v.z())}; }
+Quaternion fromBullet(const btQuaternion& q) {
+    return {float(q.x()), float(q.y()), float(q.z()), float(q.w())};
+}
+
+float axisOf(Vector3 v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+
+struct BulletShape {
+    std::unique_ptr<btCollisionShape> shape;
+    btVector3 offset;  // the shape's centre in the object's rotated, unscaled frame
+};
+
+// Bullet keeps a margin inside a box; it must stay below the smallest half extent.
+std::unique_ptr<btBoxShape> makeBox(Vector3 half) {
+    half = {std::max(half.x, 1e-4f), std::max(half.y, 1e-4f), std::max(half.z, 1e-4f)};
+    auto box = std::make_unique<btBoxShape>(toBullet(half));
+    box->setMargin(std::min(0.04f, 0.5f * std::min({half.x, half.y, half.z})));
+    return box;
+}
+
+BulletShape makeBulletShape(const ColliderShape& s, Vector3 scale) {
+    Vector3 a{std::abs(scale.x), std::abs(scale.y), std::abs(scale.z)};
+    BulletShape out;
+    out.offset = toBullet(Vector3::scale(s.center, scale));
+    switch (s.kind) {
+        case ColliderShape::Kind::Box:
+            out.shape = makeBox(Vector3::scale(s.size, a) * 0.5f);
+            break;
+        case ColliderShape::Kind::Sphere:
+            out.shape =
+                std::make_unique<btSphereShape>(std::max(1e-4f, s.radius * std::max({a.x, a.y, a.z})));
+            break;
+        case ColliderShape::Kind::Capsule: {
+            float across = 0;
+            for (int i = 0; i < 3; ++i)
+                if (i != s.axis) across = std::max(across, axisOf(a, i));
+            float radius = std::max(1e-4f, s.radius * across);
+            float straight = std::max(0.0f, s.height * axisOf(a, s.axis) - 2 * radius);
+            if (s.axis == 0)
+                out.shape = std::make_unique<btCapsuleShapeX>(radius, straight);
+            else if (s.axis == 2)
+                out.shape = std::make_unique<btCapsuleShapeZ>(radius, straight);
+            else
+                out.shape = std::make_unique<btCapsuleShape>(radius, straight);
+            break;
+        }
+        case ColliderShape::Kind::Plane:
+            out.shape = makeBox({0.5f * s.size.x * a.x, 0.5f * planeThickness, 0.5f * s.size.z * a.z});
+            out.offset -= btVector3(0, 0.5f * planeThickness, 0);
+            break;
+    }
+    return out;
+}
+
+Record* recordOf(const btCollisionObject* o) { return static_cast<Record*>(o->getUserPointer()); }
+
+Collider* colliderOf(const btCollisionObject* o, int childIndex) {
+    Record* r = recordOf(o);
+    if (!r) return nullptr;
+    int follower = o->getUserIndex();
+    if (follower >= 0)
+        return std::size_t(follower) < r->followers.size() ? r->followers[follower].collider : nullptr;
+    if (r->solid.empty()) return nullptr;
+    return childIndex >= 0 && std::size_t(childIndex) < r->solid.size() ? r->solid[childIndex]
+                                                                        : r->solid.front();
+}
+
+btTransform placement(const Transform& t) {
+    return btTransform(toBullet(t.rotation()), toBullet(t.position()));
+}
+
+// A child without a body of its own is part of its parent to the game: the two never meet. The
+// test is made when a pair first overlaps, so an arrow stuck in a unit keeps the contact it had.
+struct HierarchyFilter final : btOverlapFilterCallback {
+    bool needBroadphaseCollision(btBroadphaseProxy* a, btBroadphaseProxy* b) const override {
+        if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
+            !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
+            return false;
+        Record* ra = recordOf(static_cast<btCollisionObject*>(a->m_clientObject));
+        Record* rb = recordOf(static_cast<btCollisionObject*>(b->m_clientObject));
+        if (!ra || !rb) return true;
+        if (ra == rb) return false;
+        const Transform& ta = ra->object->transform();
+        const Transform& tb = rb->object->transform();
+        return !(ta.isChildOf(tb) && !ra->body) && !(tb.isChildOf(ta) && !rb->body);
+    }
+};
+
+struct FirstSolidHit final : btCollisionWorld::ClosestRayResultCallback {
+    using ClosestRayResultCallback::ClosestRayResultCallback;
+    int childIndex = -1;
+
+    bool needsCollision(btBroadphaseProxy* proxy) const override {
+        if (!ClosestRayResultCallback::needsCollision(proxy)) return false;
+        auto* o = static_cast<const btCollisionObject*>(proxy->m_clientObject);
+        return !(o->getCollisionFlags() & btCollisionObject::CF_NO_CONTACT_RESPONSE);
+    }
+    btScalar addSingleResult(btCollisionWorld::LocalRayResult& result, bool normalInWorldSpace) override {
+        // Called only for a hit closer than any so far.
+        childIndex = result.m_localShapeInfo ? result.m_localShapeInfo->m_triangleIndex : -1;
+        return ClosestRayResultCallback::addSingleResult(result, normalInWorldSpace);
+    }
+};
+
+// Bullet damps by (1 - d) per second; a drag of k per second takes k × step off the velocity each step.
+btScalar bulletDamping(float drag, float step) {
+    float kept = std::clamp(1.0f - drag * step, 0.0f, 1.0f);
+    return std::clamp(btScalar(1) - std::pow(btScalar(kept), btScalar(1) / btScalar(step)), btScalar(0),
+                      btScalar(1));
+}
+
+// Parameter t along origin + t·dir where the ray leaves the box, or negative if it misses it.
+float exitDistance(Vector3 origin, Vector3 dir, Vector3 lo, Vector3 hi) {
+    float enter = 0, leave = std::numeric_limits<float>::infinity();
+    const float o[3] = {origin.x, origin.y, origin.z}, d[3] = {dir.x, dir.y, dir.z};
+    const float l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-12f) {
+            if (o[i] < l[i] || o[i] > h[i]) return -1;
+            continue;
+        }
+        float t0 = (l[i] - o[i]) / d[i], t1 = (h[i] - o[i]) / d[i];
+        if (t0 > t1) std::swap(t0, t1);
+        enter = std::max(enter, t0);
+        leave = std::min(leave, t1);
+    }
+    return enter <= leave ? leave : -1;
+}
+
+}  // namespace
+
+struct PhysicsWorld::Impl {
+    explicit Impl(App& app) : app(app) {
+        world.setGravity(btVector3(0, -9.81f, 0));
+        // Statics are moved by hand and refreshed then; only awake bodies need new bounds each step.
+        world.setForceUpdateAllAabbs(false);
+        world.getPairCache()->setOverlapFilterCallback(&filter);
+    }
+    ~Impl() {
+        for (auto& [serial, r] : records) teardown(*r);
+    }
+
+    App& app;
+    btDefaultCollisionConfiguration config;
+    btCollisionDispatcher dispatcher{&config};
+    btDbvtBroadphase broadphase;
+    btSequentialImpulseConstraintSolver solver;
+    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    HierarchyFilter filter;
+
+    // By the object's serial, so that every pass runs in creation order and runs repeat exactly.
+    std::map<std::uint64_t, std::unique_ptr<Record>> records;
+    std::vector<std::uint64_t> dirty;
+    using Pair = std::pair<std::uint64_t, std::uint64_t>;
+    std::set<Pair> touching;  // trigger pairs overlapping after the last step, by collider serial
+
+    double accumulator = 0;
+    double lastClock = 0;
+    std::uint64_t steps = 0;
+
+    Record& recordFor(GameObject& object) {
+        auto& slot = records[object.serial()];
+        if (!slot) {
+            slot = std::make_unique<Record>();
+            slot->object = &object;
+        }
+        return *slot;
+    }
+    Record* find(const GameObject& object) {
+        auto it = records.find(object.serial());
+        return it == records.end() ? nullptr : it->second.get();
+    }
+    void markDirty(Record& r) {
+        teardown(r);
+        dirty.push_back(r.object->serial());
+    }
+    void dropIfEmpty(Record& r) {
+        if (r.empty()) records.erase(r.object->serial());
+    }
+
+    void teardown(Record& r) {
+        for (auto& f : r.followers) world.removeCollisionObject(f.object.get());
+        r.followers.clear();
+        if (r.rigid) world.removeRigidBody(r.rigid.get());
+        r.rigid.reset();
+        r.compound.reset();
+        r.placeholder.reset();
+        r.parts.clear();
+        r.solid.clear();
+        r.builtFrom.clear();
+    }
+
+    void addFollower(Record& r, Collider& c, Vector3 scale, const btTransform& base, bool onBody) {
+        BulletShape made = makeBulletShape(c.shape(), scale);
+        Record::Follower f;
+        f.collider = &c;
+        f.shape = std::move(made.shape);
+        f.offset = btTransform(btQuaternion::getIdentity(), made.offset);
+        f.object = std::make_unique<btCollisionObject>();
+        f.object->setCollisionShape(f.shape.get());
+        f.object->setWorldTransform(base * f.offset);
+        int flags = f.object->getCollisionFlags();
+        if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
+        if (onBody) {
+            flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
+            f.object->setActivationState(DISABLE_DEACTIVATION);
+        }
+        f.object->setCollisionFlags(flags);
+        f.object->setUserPointer(&r);
+        f.object->setUserIndex(int(r.followers.size()));
+        btCollisionObject* raw = f.object.get();
+        r.followers.push_back(std::move(f));
+        world.addCollisionObject(raw, onBody ? groupBody : groupStatic, onBody ? maskBody : maskStatic);
+    }
+
+    void build(Record& r) {
+        teardown(r);
+        if (r.empty()) return;
+        Transform& t = r.object->transform();
+        Vector3 scale = t.lossyScale();
+        btTransform base = placement(t);
+        r.builtScale = scale;
+        r.builtWithBody = r.body != nullptr;
+        r.builtKinematic = r.body && r.body->isKinematic;
+        for (Collider* c : r.colliders) r.builtFrom.push_back({c->shape(), c->isTrigger});
+        r.placedPosition = t.position();
+        r.placedRotation = t.rotation();
+
+        if (!r.body) {
+            for (Collider* c : r.colliders) addFollower(r, *c, scale, base, false);
+            return;
+        }
+        r.compound = std::make_unique<btCompoundShape>();
+        for (Collider* c : r.colliders) {
+            if (c->isTrigger) continue;
+            BulletShape made = makeBulletShape(c->shape(), scale);
+            r.compound->addChildShape(btTransform(btQuaternion::getIdentity(), made.offset),
+                                      made.shape.get());
+            r.parts.push_back(std::move(made.shape));
+            r.solid.push_back(c);
+        }
+        btCollisionShape* shape = r.compound.get();
+        int group = groupBody, mask = maskBody;
+        if (r.solid.empty()) {
+            // A body with nothing solid still falls and moves; it touches nothing.
+            r.placeholder = std::make_unique<btSphereShape>(btScalar(0.05));
+            shape = r.placeholder.get();
+            group = mask = 0;
+        }
+        Rigidbody& b = *r.body;
+        float mass = r.builtKinematic ? 0 : std::max(minMass, b.mass);
+        btVector3 inertia(0, 0, 0);
+        if (!r.builtKinematic) shape->calculateLocalInertia(mass, inertia);
+        btRigidBody::btRigidBodyConstructionInfo info(mass, nullptr, shape, inertia);
+        info.m_startWorldTransform = base;
+        r.rigid = std::make_unique<btRigidBody>(info);
+        r.builtMass = mass;
+        r.rigid->setUserPointer(&r);
+        r.rigid->setUserIndex(-1);
+        if (r.builtKinematic) {
+            r.rigid->setCollisionFlags(r.rigid->getCollisionFlags() | btCollisionObject::CF_KINEMATIC_OBJECT);
+            r.rigid->setActivationState(DISABLE_DEACTIVATION);
+            b.linear = b.angular = Vector3::zero();
+        } else {
+            r.rigid->setLinearVelocity(toBullet(b.linear));
+            r.rigid->setAngularVelocity(toBullet(b.angular));
+            r.rigid->setSleepingThresholds(0.1f, 0.1f);
+        }
+        b.velocitySet = false;
+        world.addRigidBody(r.rigid.get(), group, mask);
+        for (Collider* c : r.colliders)
+            if (c->isTrigger) addFollower(r, *c, scale, base, true);
+    }
+
+    bool settingsChanged(const Record& r) const {
+        if (r.builtWithBody != (r.body != nullptr)) return true;
+        if (r.body && r.body->isKinematic != r.builtKinematic) return true;
+        if (r.builtFrom.size() != r.colliders.size()) return true;
+        for (std::size_t i = 0; i < r.colliders.size(); ++i) {
+            const Collider& c = *r.colliders[i];
+            if (c.isTrigger != r.builtFrom[i].trigger || !(c.shape() == r.builtFrom[i].shape)) return true;
+        }
+        return r.object->transform().lossyScale() != r.builtScale;
+    }
+
+    void flush() {
+        if (dirty.empty()) return;
+        std::vector<std::uint64_t> batch;
+        batch.swap(dirty);
+        std::sort(batch.begin(), batch.end());
+        batch.erase(std::unique(batch.begin(), batch.end()), batch.end());
+        for (std::uint64_t serial : batch) {
+            auto it = records.find(serial);
+            if (it != records.end()) build(*it->second);
+        }
+    }
+
+    // Brings the world up to date with the scene: changed settings, and transforms moved by the game.
+    void sync() {
+        flush();
+        for (auto& [serial, rp] : records) {
+            Record& r = *rp;
+            if (settingsChanged(r)) {
+                build(r);
+                continue;
+            }
+            Transform& t = r.object->transform();
+            Vector3 p = t.position();
+            Quaternion q = t.rotation();
+            if (p == r.placedPosition && q == r.placedRotation) continue;
+            r.placedPosition = p;
+            r.placedRotation = q;
+            btTransform base = placement(t);
+            if (r.rigid) {
+                // A kinematic body takes its velocity from this move at the next step.
+                r.rigid->setWorldTransform(base);
+                if (!r.builtKinematic) {
+                    r.rigid->setInterpolationWorldTransform(base);
+                    r.rigid->activate(true);
+                }
+                world.updateSingleAabb(r.rigid.get());
+            }
+            moveFollowers(r, base);
+        }
+    }
+
+    void moveFollowers(Record& r, const btTransform& base) {
+        for (auto& f : r.followers) {
+            f.object->setWorldTransform(base * f.offset);
+            world.updateSingleAabb(f.object.get());
+        }
+    }
+
+    void applyBodySettings(Record& r, float dt) {
+        Rigidbody& b = *r.body;
+        btRigidBody& rb = *r.rigid;
+        float mass = std::max(minMass, b.mass);
+        if (mass != r.builtMass) {
+            btVector3 inertia(0, 0, 0);
+            rb.getCollisionShape()->calculateLocalInertia(mass, inertia);
+            rb.setMassProps(mass, inertia);
+            rb.updateInertiaTensor();
+            r.builtMass = mass;
+        }
+        rb.setGravity(b.useGravity ? world.getGravity() : btVector3(0, 0, 0));
+        rb.setDamping(bulletDamping(b.drag, dt), bulletDamping(b.angularDrag, dt));
+        if (b.velocitySet) {
+            rb.setLinearVelocity(toBullet(b.linear));
+            rb.setAngularVelocity(toBullet(b.angular));
+            b.velocitySet = false;
+            rb.activate(true);
+        }
+        Vector3 dv = (b.impulseSum + b.forceSum * dt) / mass + b.velocityChangeSum + b.accelerationSum * dt;
+        b.forceSum = b.impulseSum = b.accelerationSum = b.velocityChangeSum = Vector3::zero();
+        if (dv != Vector3::zero()) {
+            rb.setLinearVelocity(rb.getLinearVelocity() + toBullet(dv));
+            rb.activate(true);
+        }
+    }
+
+    void simulate(float dt) {
+        for (auto& [serial, r] : records)
+            if (r->dynamic()) applyBodySettings(*r, dt);
+        world.stepSimulation(dt, 0, dt);
+        ++steps;
+        for (auto& [serial, rp] : records) {
+            Record& r = *rp;
+            if (!r.dynamic()) continue;
+            const btTransform& w = r.rigid->getWorldTransform();
+            Transform& t = r.object->transform();
+            t.setPosition(fromBullet(w.getOrigin()));
+            t.setRotation(fromBullet(w.getRotation()));
+            r.placedPosition = t.position();
+            r.placedRotation = t.rotation();
+            r.body->linear = fromBullet(r.rigid->getLinearVelocity());
+            r.body->angular = fromBullet(r.rigid->getAngularVelocity());
+            moveFollowers(r, w);
+        }
+    }
+
+    // Trigger pairs that began to overlap in the last step, in a stable order.
+    std::vector<std::pair<Ref<Collider>, Ref<Collider>>> newTriggerContacts() {
+        std::map<Pair, std::pair<Collider*, Collider*>> now;
+        int count = dispatcher.getNumManifolds();
+        for (int i = 0; i < count; ++i) {
+            btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
+            const btCollisionObject* a = m->getBody0();
+            const btCollisionObject* b = m->getBody1();
+            if (!((a->getCollisionFlags() | b->getCollisionFlags()) &
+                  btCollisionObject::CF_NO_CONTACT_RESPONSE))
+                continue;
+            for (int j = 0; j < m->getNumContacts(); ++j) {
+                const btManifoldPoint& pt = m->getContactPoint(j);
+                if (pt.getDistance() > 0) continue;
+                Collider* ca = colliderOf(a, pt.m_index0);
+                Collider* cb = colliderOf(b, pt.m_index1);
+                if (!ca || !cb || ca == cb) continue;
+                // Only a trigger's own pairs count, not a solid child of a body meeting another solid.
+                if (!ca->isTrigger && !cb->isTrigger) continue;
+                if (ca->serial() > cb->serial()) std::swap(ca, cb);
+                now.emplace(Pair{ca->serial(), cb->serial()}, std::pair{ca, cb});
+            }
+        }
+        std::vector<std::pair<Ref<Collider>, Ref<Collider>>> began;
+        std::set<Pair> keys;
+        for (auto& [key, pair] : now) {
+            keys.insert(key);
+            if (!touching.count(key)) began.emplace_back(pair.first, pair.second);
+        }
+        touching = std::move(keys);
+        return began;
+    }
+
+    static void deliver(const Ref<Collider>& self, const Ref<Collider>& other) {
+        if (!self || !other || !self->gameObject().activeInHierarchy()) return;
+        std::vector<Ref<Behaviour>> receivers;
+        for (Behaviour* b : self->gameObject().getComponents<Behaviour>()) receivers.emplace_back(b);
+        for (auto& r : receivers) {
+            if (!self || !other) return;
+            Behaviour* b = r.get();
+            if (b && b->awoken() && b->gameObject().activeInHierarchy()) b->onTriggerEnter(*other);
+        }
+    }
+
+    void fixedStep(float dt) {
+        simulate(dt);
+        // The world is still now: callbacks may add, remove and move anything.
+        for (auto& [a, b] : newTriggerContacts()) {
+            deliver(a, b);
+            deliver(b, a);
+        }
+    }
+};
+
+PhysicsWorld::PhysicsWorld(App& app) : impl(std::make_unique<Impl>(app)) {}
+
+PhysicsWorld::~PhysicsWorld() = default;
+
+void PhysicsWorld::step() {
+    Impl& w = *impl;
+    double now = w.app.time().timeAsDouble();
+    w.accumulator += now - w.lastClock;
+    w.lastClock = now;
+    // Also without a step, so that ray casts see what the game moved.
+    w.sync();
+    const double length = double(Time::fixedDeltaTime);
+    int taken = 0;
+    while (w.accumulator + 1e-9 >= length) {
+        if (taken == maxStepsPerFrame) {
+            w.accumulator = 0;
+            break;
+        }
+        w.accumulator -= length;
+        if (taken > 0) w.sync();
+        w.fixedStep(Time::fixedDeltaTime);
+        ++taken;
+    }
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(Vector3 origin, Vector3 direction, float maxDistance) {
+    Impl& w = *impl;
+    w.flush();
+    float length = direction.magnitude();
+    if (!(length > 1e-12f) || !(maxDistance > 0)) return std::nullopt;
+    Vector3 dir = direction / length;
+    // An unbounded ray ends where it leaves the world's bounds, which keeps the hit fraction precise.
+    btVector3 lo, hi;
+    w.broadphase.getBroadphaseAabb(lo, hi);
+    float leave = exitDistance(origin, dir, fromBullet(lo) - Vector3::one(), fromBullet(hi) + Vector3::one());
+    if (leave <= 0) return std::nullopt;
+    float reach = std::min(maxDistance, leave);
+    btVector3 from = toBullet(origin), to = toBullet(origin + dir * reach);
+    FirstSolidHit hit(from, to);
+    hit.m_collisionFilterGroup = groupQuery;
+    hit.m_collisionFilterMask = groupStatic | groupBody;
+    w.world.rayTest(from, to, hit);
+    if (!hit.hasHit()) return std::nullopt;
+    Collider* collider = colliderOf(hit.m_collisionObject, hit.childIndex);
+    if (!collider) return std::nullopt;
+    RaycastHit out;
+    out.distance = float(hit.m_closestHitFraction) * reach;
+    out.point = origin + dir * out.distance;
+    out.normal = fromBullet(hit.m_hitNormalWorld).normalized();
+    out.collider = collider;
+    out.gameObject = &collider->gameObject();
+    return out;
+}
+
+std::optional<RaycastHit> PhysicsWorld::raycast(const Ray& ray, float maxDistance) {
+    return raycast(ray.origin, ray.direction, maxDistance);
+}
+
+Vector3 PhysicsWorld::gravity() const { return fromBullet(impl->world.getGravity()); }
+
+void PhysicsWorld::setGravity(Vector3 g) { impl->world.setGravity(toBullet(g)); }
+
+std::uint64_t PhysicsWorld::stepCount() const { return impl->steps; }
+
+void PhysicsWorld::add(Collider& collider) {
+    Record& r = impl->recordFor(collider.gameObject());
+    if (std::find(r.colliders.begin(), r.colliders.end(), &collider) == r.colliders.end())
+        r.colliders.push_back(&collider);
+    impl->markDirty(r);
+}
+
+void PhysicsWorld::remove(Collider& collider) {
+    Record* r = impl->find(collider.gameObject());
+    if (!r) return;
+    impl->markDirty(*r);
+    std::erase(r->colliders, &collider);
+    impl->dropIfEmpty(*r);
+}
+
+void PhysicsWorld::add(Rigidbody& body) {
+    Record& r = impl->recordFor(body.gameObject());
+    // A second body on one object is ignored, as only one can move it.
+    if (!r.body) r.body = &body;
+    impl->markDirty(r);
+}
+
+void PhysicsWorld::remove(Rigidbody& body) {
+    Record* r = impl->find(body.gameObject());
+    if (!r || r->body != &body) return;
+    impl->markDirty(*r);
+    r->body = nullptr;
+    impl->dropIfEmpty(*r);
+}
+
+}  // namespace platform

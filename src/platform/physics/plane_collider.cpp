@@ -1,0 +1,15 @@
+#include "platform/physics/plane_collider.h"
+
+#include "platform/content/type_registry.h"
+
+namespace platform {
+
+ColliderShape PlaneCollider::shape() const {
+    return {.kind = ColliderShape::Kind::Plane, .center = center, .size = {1, 0, 1}};
+}
+
+void PlaneCollider::describe(TypeBuilder<PlaneCollider>& t) {
+    t.field("isTrigger", &PlaneCollider::isTrigger).field("center", &PlaneCollider::center);
+}
+
+}  // namespace platform
