@@ -1,0 +1,15 @@
+#include "platform/ui/button.h"
+
+#include "platform/content/type_registry.h"
+
+namespace platform {
+
+void Button::onPointerClick(const PointerEventData&) {
+    if (isInteractable()) onClick.invoke(app());
+}
+
+void Button::describe(TypeBuilder<Button>& t) {
+    t.field("interactable", &Selectable::interactable).field("onClick", &Button::onClick);
+}
+
+}  // namespace platform

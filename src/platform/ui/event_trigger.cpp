@@ -1,0 +1,16 @@
+#include "platform/ui/event_trigger.h"
+
+#include "platform/content/type_registry.h"
+
+namespace platform {
+
+void EventTrigger::describe(TypeBuilder<EventTrigger>& t) {
+    t.field("pointerEnter", &EventTrigger::pointerEnter)
+        .field("pointerExit", &EventTrigger::pointerExit)
+        .field("pointerDown", &EventTrigger::pointerDown)
+        .field("pointerUp", &EventTrigger::pointerUp)
+        .field("pointerClick", &EventTrigger::pointerClick)
+        .field("drag", &EventTrigger::drag);
+}
+
+}  // namespace platform

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <functional>
+#include <optional>
+#include <utility>
+#include <vector>
+
+#include "platform/ui/operation_binding.h"
+
+namespace platform {
+
+// A widget event (a click, a new slider value): content bindings, then listeners added in code.
+// It carries no value or one value of type A... (float, int or std::string).
+template <class... A>
+class UiEvent {
+    static_assert(sizeof...(A) <= 1, "a widget event carries at most one value");
+
+public:
+    void addListener(std::function<void(A...)> listener) { listeners.push_back(std::move(listener)); }
+    // Code listeners only; the bindings from content stay.
+    void removeAllListeners() { listeners.clear(); }
+    std::size_t listenerCount() const { return listeners.size(); }
+
+    const std::vector<OperationBinding>& bindings() const { return bound; }
+    void addBinding(OperationBinding b) { bound.push_back(std::move(b)); }
+    void setBindings(std::vector<OperationBinding> b) { bound = std::move(b); }
+
+    // Bindings in file order, then listeners in the order they were added. Works on copies, so a
+    // handler may add listeners or destroy the widget.
+    void invoke(App& app, A... args) const {
+        auto bindingsNow = bound;
+        auto listenersNow = listeners;
+        if constexpr (sizeof...(A) == 1) {
+            Value v(args...);
+            for (const auto& b : bindingsNow) b.invoke(app, &v);
+        } else {
+            for (const auto& b : bindingsNow) b.invoke(app, nullptr);
+        }
+        for (const auto& l : listenersNow) l(args...);
+    }
+
+private:
+    std::vector<OperationBinding> bound;
+    std::vector<std::function<void(A...)>> listeners;
+};
+
+// A list of bindings: [ { "object": ..., "component": ..., "operation": ..., "args": [...] } ].
+template <class... A>
+struct Codec<UiEvent<A...>> {
+    using Parsed = std::vector<ParsedBinding>;
+    static std::optional<ValueType> eventValue() {
+        if constexpr (sizeof...(A) == 1) {
+            return (ValueTypeOf<std::remove_cvref_t<A>>::value, ...);
+        } else {
+            return std::nullopt;
+        }
+    }
+    static Parsed parse(const JsonCursor& c, ParseContext& ctx) {
+        Parsed out;
+        for (std::size_t i = 0; i < c.array().size(); ++i)
+            out.push_back(parseBinding(c[i], ctx, eventValue()));
+        return out;
+    }
+    static void resolve(const Parsed& p, UiEvent<A...>& out, const ResolveContext& ctx) {
+        std::vector<OperationBinding> bound;
+        for (const auto& b : p) bound.push_back(resolveBinding(b, ctx));
+        out.setBindings(std::move(bound));
+    }
+    static Json dump(const UiEvent<A...>& e, DumpContext&) {
+        Json a = Json::array();
+        for (const auto& b : e.bindings()) a.push_back(dumpBinding(b));
+        return a;
+    }
+};
+
+}  // namespace platform
