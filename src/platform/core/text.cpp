@@ -6,7 +6,9 @@
 
 namespace platform {
 
-std::string formatNumber(double v) {
+namespace {
+template <class T>
+std::string shortestForm(T v) {
     if (std::isnan(v)) return "NaN";
     if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
     char buf[64];
@@ -14,15 +16,11 @@ std::string formatNumber(double v) {
     if (ec != std::errc()) return std::to_string(v);
     return std::string(buf, end);
 }
+}  // namespace
 
-std::string formatNumber(float v) {
-    if (std::isnan(v)) return "NaN";
-    if (std::isinf(v)) return v > 0 ? "Infinity" : "-Infinity";
-    char buf[64];
-    auto [end, ec] = std::to_chars(buf, buf + sizeof buf, v);
-    if (ec != std::errc()) return std::to_string(v);
-    return std::string(buf, end);
-}
+std::string formatNumber(double v) { return shortestForm(v); }
+
+std::string formatNumber(float v) { return shortestForm(v); }
 
 std::optional<int> parseInt(std::string_view text) {
     if (text.empty()) return std::nullopt;
