@@ -1,0 +1,106 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "platform/audio/audio_clip.h"
+#include "platform/core/vector3.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/scene/template_ref.h"
+#include "platform/time/routine.h"
+
+namespace platform {
+class Animator;
+class AudioSource;
+class NavMeshAgent;
+class ParticleSystem;
+template <class T>
+class TypeBuilder;
+}  // namespace platform
+
+namespace battle {
+
+class WalkArea;
+
+// Every unit of the single-player battle, of either side: its tags alone say whom it fights. Each
+// frame it fights an enemy in range, or marches on the closest enemy castle part, or wanders.
+// Target and castle searches scan every object of the tag: they run only when the target or part is
+// gone, at every death (every unit searches) and at every deployment.
+class Character : public platform::Behaviour {
+public:
+    float lives = 0;
+    // Per second, while the victim is in reach.
+    float damage = 0;
+    float minAttackDistance = 0;
+    float castleStoppingDistance = 0;
+    int addGold = 0;
+    std::string attackTag;
+    std::string attackCastleTag;
+    platform::TemplateRef dieParticles;
+    platform::TemplateRef ragdoll;
+    platform::AudioClip attackAudio;
+    platform::AudioClip runAudio;
+    bool selected = false;
+    platform::Ref<platform::GameObject> currentTarget;
+    platform::Vector3 castleAttackPosition;
+    bool wizard = false;
+    platform::Ref<platform::ParticleSystem> spawnEffect;
+    platform::TemplateRef skeleton;
+    int skeletonAmount = 0;
+    float newSkeletonsWaitTime = 0;
+    platform::Ref<platform::NavMeshAgent> agent;
+    std::vector<platform::Ref<platform::GameObject>> enemies;
+    platform::Ref<platform::GameObject> health;
+    platform::Ref<platform::GameObject> healthbar;
+    platform::Ref<platform::GameObject> selectedObject;
+
+    void start() override;
+    void update() override;
+
+    void findClosestCastle();
+    void findCurrentTarget();
+    // A point on the ground inside the box, or the zero vector when the ray down finds none.
+    platform::Vector3 getRandomPosition(const WalkArea& walkArea);
+    void checkForClickedPosition();
+    platform::Routine spawnSkeletons();
+    void spawnSkeleton();
+    platform::Routine die();
+
+    bool isGoingToClickedPos() const { return goingToClickedPos; }
+    bool isWizardSpawning() const { return wizardSpawns; }
+    platform::Vector3 wanderTarget() const { return randomTarget; }
+
+    static void describe(platform::TypeBuilder<Character>& t);
+
+private:
+    // The target search over an already gathered list of candidates; squared distances, since every
+    // unit runs it at every death, over every enemy.
+    void searchAmong(const std::vector<platform::Ref<platform::GameObject>>& candidates,
+                     const std::vector<platform::Vector3>& positions);
+    void engage();
+    void wander();
+    // The first controller's "Attacking"; false without controllers.
+    bool attacking() const;
+    void setAttacking(bool value);
+    void playClip(const platform::AudioClip& clip);
+    float stoppingDistance() const;
+    void setStoppingDistance(float distance);
+    void setStopped(bool stopped);
+    void setDestination(platform::Vector3 destination);
+
+    bool goingToClickedPos = false;
+    float startLives = 0;
+    float defaultStoppingDistance = 0;
+    platform::Ref<platform::GameObject> castle;
+    bool wizardSpawns = false;
+    std::vector<platform::Ref<platform::Animator>> animators;
+    platform::Vector3 targetPosition;
+    platform::Ref<platform::AudioSource> source;
+    platform::Vector3 randomTarget;
+    platform::Ref<WalkArea> area;
+    platform::Ref<platform::ParticleSystem> dustEffect;
+};
+
+}  // namespace battle

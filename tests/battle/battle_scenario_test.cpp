@@ -1,0 +1,85 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <sstream>
+
+namespace {
+
+using Json = nlohmann::json;
+
+// A minute of the Battle scene through the game executable, read back from its dump.
+Json runBattle(const std::string& arguments) {
+    auto dir =
+        std::filesystem::temp_directory_path() /
+        ("ramparts-battle-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
+    std::filesystem::create_directories(dir);
+    auto dump = dir / "dump.json";
+    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene Battle --frames 3600 " +
+                          arguments + " --dump " + dump.string() + " >/dev/null 2>" +
+                          (dir / "err.txt").string();
+    int status = std::system(command.c_str());
+    EXPECT_EQ(status, 0) << command;
+    Json d = std::filesystem::exists(dump) ? Json::parse(std::ifstream(dump)) : Json::object();
+    std::filesystem::remove_all(dir);
+    return d;
+}
+
+const Json* component(const Json& object, const std::string& type) {
+    for (const auto& c : object["components"])
+        if (c["type"] == type) return &c["fields"];
+    return nullptr;
+}
+
+struct Side {
+    int parts = 0;
+    float lives = 0;
+};
+
+Side castle(const Json& dump, const std::string& tag) {
+    Side s;
+    for (const auto& o : dump["objects"])
+        if (o["tag"] == tag)
+            if (const Json* c = component(o, "Castle")) {
+                ++s.parts;
+                s.lives += (*c)["lives"].get<float>();
+            }
+    return s;
+}
+
+int count(const Json& dump, const std::string& key, const std::string& value) {
+    int n = 0;
+    for (const auto& o : dump["objects"])
+        if (o[key].get<std::string>().find(value) != std::string::npos) ++n;
+    return n;
+}
+
+// The scene's castles at load: twelve parts a side.
+constexpr float castleAtStart = 6600;
+
+}  // namespace
+
+TEST(BattleScenario, EnemyWavesMarchOnThePlayersCastleAndWearItDown) {
+    Json d = runBattle("");
+    ASSERT_EQ(d["frame"], 3600);
+    EXPECT_GT(count(d, "path", "Enemies/"), 5);
+    Side player = castle(d, "Player Castle");
+    EXPECT_LT(player.lives, castleAtStart - 500);
+    EXPECT_GE(count(d, "name", "fracture"), 1) << "a part has fallen";
+    EXPECT_EQ(castle(d, "Enemy Castle").lives, castleAtStart);
+}
+
+TEST(BattleScenario, DeployedKnightsMeetTheWavesAndFight) {
+    Json d = runBattle("--input " + std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/battle_knights.json");
+    ASSERT_EQ(d["frame"], 3600);
+    const Json& shared = d["shared"];
+    ASSERT_TRUE(shared.contains("Manager"));
+    int kills = shared["Manager"]["enemiesKilled"];
+    EXPECT_GE(kills, 3);
+    EXPECT_GT(shared["CharacterManager"]["gold"].get<int>(), 0);
+    EXPECT_GE(count(d, "name", "ragdoll") + count(d, "name", "Death effect"), 1) << "bodies are left";
+    EXPECT_GT(count(d, "tag", "Knight"), 0);
+    EXPECT_LT(castle(d, "Enemy Castle").lives + castle(d, "Player Castle").lives, 2 * castleAtStart);
+}
