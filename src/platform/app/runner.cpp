@@ -10,6 +10,7 @@
 #include "platform/app/state_dump.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
+#include "platform/net/server_address.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_manager.h"
 
@@ -59,10 +60,13 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
         o.screenWidth = w;
         o.screenHeight = h;
     }
-    if (!o.server.empty() && o.server.find(':') == std::string::npos) {
-        std::cerr << "--server: expected host:port\n";
-        exitCode = 2;
-        return std::nullopt;
+    if (!o.server.empty()) {
+        std::string problem;
+        if (!net::ServerAddress::parse(o.server, &problem)) {
+            std::cerr << "--server: " << problem << "\n";
+            exitCode = 2;
+            return std::nullopt;
+        }
     }
     return o;
 }

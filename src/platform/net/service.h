@@ -1,22 +1,227 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/core/quaternion.h"
+#include "platform/core/value.h"
+#include "platform/core/vector3.h"
+#include "platform/net/client_connection.h"
+#include "platform/net/message_codec.h"
+#include "platform/net/player.h"
+#include "platform/net/protocol.h"
+#include "platform/scene/ref.h"
+
 namespace platform {
 class App;
-}
+class GameObject;
+}  // namespace platform
 
 namespace platform::net {
 
-// The room service client of one App.
+class EmbeddedServer;
+class NetworkView;
+class RoomCallbacks;
+
+enum class ClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
+
+struct RoomOptions {
+    // 0: the server's largest room (16 players).
+    int maxPlayers = 0;
+};
+
+// The room service client of one App. Requests go out at the send rate (frame step 11); answers,
+// room events, remote calls, instantiations, destructions and stream updates are handed to the game
+// in frame step 2, in the order the server sent them. Everything received is checked first, and a
+// bad message is dropped with a log line. With no server address in the App's options, connect()
+// starts a server on 127.0.0.1:47120 inside this App (or uses one already listening there).
 class Service {
 public:
-    explicit Service(App& app) : app(app) {}
+    using Connector = std::function<std::unique_ptr<ClientConnection>()>;
+
+    explicit Service(App& app);
+    ~Service();
+    Service(const Service&) = delete;
+    Service& operator=(const Service&) = delete;
+
     // Frame step 2: everything received is handed to the game here.
-    void receive() {}
-    // Frame step 11: state streams written at the stream rate; sends flushed.
-    void send() {}
+    void receive();
+    // Frame step 11: state streams written at the stream rate; sends flushed at the send rate.
+    void send();
+
+    // How connect() reaches a server; empty (the default) means ENet to the configured address.
+    // Tests hand in a LoopbackServer's connector.
+    void setConnector(Connector connector);
+
+    void setGameVersion(std::string version) { version_ = std::move(version); }
+    const std::string& gameVersion() const { return version_; }
+    // Connects with the App's server address and the game version. False (with a log line) when
+    // already connected or the address is bad; the outcome arrives as onConnectedToMaster or
+    // onDisconnected.
+    bool connect();
+    bool connect(std::string gameVersion);
+    // onLeftRoom (when in a room) and onDisconnected follow in the next step 2.
+    void disconnect();
+    // Connected to the server and accepted by it, in a room or not.
+    bool connected() const;
+    ClientState state() const { return clientState; }
+
+    // Each answers through the room callbacks; false (with a log line) when not possible now.
+    bool joinRandomRoom();
+    bool createRoom(RoomOptions options = {});
+    // Destroys this device's copies of every networked object now (at the end of the frame).
+    bool leaveRoom();
+
+    bool inRoom() const { return clientState == ClientState::InRoom; }
+    const std::string& roomName() const { return room.name; }
+    int maxPlayers() const { return room.maxPlayers; }
+    int playerCount() const { return int(room.players.size()); }
+    // In ascending actor numbers.
+    const std::vector<Player>& players() const { return room.players; }
+    const Player* findPlayer(std::int32_t actor) const;
+    const Player* localPlayer() const { return findPlayer(room.localActor); }
+    // The player with the next higher actor number after the local one, wrapping around; null
+    // when alone. In a room of two, the opponent.
+    const Player* nextPlayer() const;
+    bool isMasterClient() const {
+        return inRoom() && room.localActor != 0 && room.localActor == room.masterActor;
+    }
+    std::int32_t localActor() const { return inRoom() ? room.localActor : 0; }
+    std::int32_t masterActor() const { return inRoom() ? room.masterActor : 0; }
+    const std::string& nickName() const { return nick; }
+    // At most 32 bytes of UTF-8; a longer name is cut with a log line.
+    void setNickName(std::string name);
+
+    // With scene synchronisation on, the master client's loadScene takes every other player of the
+    // room along, and a player who joins loads the scene that the master client loaded last.
+    void setSceneSync(bool on) { syncScenes = on; }
+    bool sceneSync() const { return syncScenes; }
+    // The networked scene load; on this device alone when not the master client of a room.
+    void loadScene(std::string_view name);
+
+    // Sends per second, 1 to 120; default 30.
+    void setSendRate(int perSecond);
+    int sendRate() const { return sendsPerSecond; }
+    // State-stream writes per second, 0 (none) to 120; default 10.
+    void setStreamRate(int perSecond);
+    int streamRate() const { return streamsPerSecond; }
+
+    // Copies the template on every device of the room, owned by this player, at a world position
+    // and rotation. Only group 0 is carried. Empty (with a log line) when not in a room or the
+    // template cannot be had.
+    Ref<GameObject> instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                                int group = 0);
+    // The owner (or the master client) removes the object on every device, at the end of the frame.
+    bool destroy(NetworkView& view);
+    bool destroy(GameObject& object);
+    NetworkView* findView(int id) const;
+
+    // Runs `operation` on the copies of the view's object: on every device (All: here at once,
+    // inside this call), on the others, or on the master client (here at once when this is it).
+    // Delivered reliably and in the order sent, to every component of the object that has the
+    // operation, its arguments checked there. Colours cannot be sent.
+    void rpc(NetworkView& view, std::string_view operation, RpcTarget target, std::vector<Value> args);
+
+    struct Stats {
+        std::uint64_t messagesSent = 0;
+        std::uint64_t bytesSent = 0;
+        std::uint64_t messagesReceived = 0;
+        std::uint64_t bytesReceived = 0;
+        std::uint64_t messagesDropped = 0;
+        std::uint64_t streamUpdatesSent = 0;
+        std::uint64_t streamUpdatesRead = 0;
+    };
+    const Stats& stats() const { return counters; }
+
+    // Used by NetworkView.
+    void resolve(NetworkView& view);
+    void forget(NetworkView& view);
 
 private:
-    [[maybe_unused]] App& app;
+    struct RoomState {
+        std::uint32_t id = 0;
+        std::string name;
+        int maxPlayers = 0;
+        std::int32_t localActor = 0;
+        std::int32_t masterActor = 0;
+        std::vector<Player> players;
+    };
+    struct PendingInstantiation {
+        std::int32_t id = 0;
+        std::int32_t owner = 0;
+        bool claimed = false;
+    };
+
+    void handleEvent(ConnectionEvent& event);
+    void handleMessage(const Message& message);
+    void handle(const Welcome& m);
+    void handle(const Refused& m);
+    void handle(const JoinRandomFailed& m);
+    void handle(const CreateRoomFailed& m);
+    void handle(const Joined& m);
+    void handle(const PlayerEntered& m);
+    void handle(const PlayerLeft& m);
+    void handle(const LeftRoom& m);
+    void handle(const NickNameChanged& m);
+    void handle(const Instantiate& m);
+    void handle(const Destroy& m);
+    void handle(const Rpc& m);
+    void handle(const LoadScene& m);
+    void handle(const Stream& m);
+
+    // Room traffic must be for the current room and from someone in it.
+    bool fromCurrentRoom(std::uint32_t roomId, std::int32_t actor, std::string_view what);
+    void drop(std::string_view reason);
+    void endConnection(std::string reason);
+    void clearRoom();
+    void destroyObjectsOf(std::int32_t actor);
+    void refreshMasterFlags();
+    Ref<GameObject> spawn(const std::string& templateName, Vector3 position, Quaternion rotation,
+                          std::int32_t id, std::int32_t owner);
+    void runRpc(NetworkView& view, std::string_view operation, std::span<const Value> args);
+    void writeStreams();
+    void queue(const Message& message, Channel channel = Channel::Reliable);
+    void flush();
+    // Calls every active, enabled behaviour that takes room events.
+    void notify(const std::function<void(RoomCallbacks&)>& call);
+
+    App& app;
+    Connector connector;
+    std::unique_ptr<ClientConnection> connection;
+    std::unique_ptr<EmbeddedServer> embedded;
+    ClientState clientState = ClientState::Disconnected;
+    bool transportUp = false;
+    bool creatingRoom = false;
+    std::string refusal;
+    std::string version_ = "1";
+    std::string nick;
+    RoomState room;
+    std::uint32_t leftRoomId = 0;
+
+    std::map<std::int32_t, Ref<NetworkView>> views;  // by id, so stream updates go in id order
+    std::optional<PendingInstantiation> pending;
+    std::int32_t nextViewNumber = 1;
+
+    bool syncScenes = false;
+    bool waitingForSceneLoad = false;
+    std::deque<ConnectionEvent> inbox;
+    std::vector<std::function<void()>> notices;
+    std::vector<ConnectionEvent> polled;
+    std::vector<std::pair<std::vector<std::uint8_t>, Channel>> outbox;
+
+    int sendsPerSecond = 30;
+    int streamsPerSecond = 10;
+    double sinceSend = 0;
+    double sinceStream = 0;
+    Stats counters;
 };
 
 }  // namespace platform::net

@@ -1,0 +1,61 @@
+// The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
+// [--game-version TEXT]. Runs until SIGINT or SIGTERM.
+
+#include <CLI/CLI.hpp>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+
+#include "platform/net/enet_server.h"
+#include "platform/net/protocol.h"
+
+int main(int argc, char** argv) {
+    namespace net = platform::net;
+    CLI::App cli{"Ramparts room server: rooms, matchmaking and relay for the online duel"};
+    int port = net::defaultPort;
+    std::string bind = "0.0.0.0";
+    net::ServerSettings settings;
+    cli.add_option("--port", port, "UDP port to listen on; 0 picks a free one (printed at start)")
+        ->check(CLI::Range(0, 65535));
+    cli.add_option("--bind", bind, "IPv4 address to listen on (0.0.0.0: every interface)");
+    cli.add_option("--max-rooms", settings.maxRooms, "rooms held at once")
+        ->check(CLI::Range(1, net::limits::rooms));
+    cli.add_option("--max-peers", settings.maxPeers, "connections held at once")
+        ->check(CLI::Range(1, net::limits::peers));
+    cli.add_option("--game-version", settings.gameVersion,
+                   "game version clients must connect with; empty accepts any")
+        ->check([](const std::string& v) {
+            return v.size() <= net::limits::gameVersionBytes ? std::string()
+                                                             : std::string("at most 32 bytes");
+        });
+    CLI11_PARSE(cli, argc, argv);
+
+    // Signals are taken synchronously between service rounds, so no handler state is needed.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    sigprocmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    std::string error;
+    auto log = [](std::string_view line) {
+        std::fprintf(stderr, "%.*s\n", int(line.size()), line.data());
+        std::fflush(stderr);
+    };
+    auto server = net::EnetServer::open(bind, std::uint16_t(port), settings, log, error);
+    if (!server) {
+        std::fprintf(stderr, "ramparts-server: %s\n", error.c_str());
+        return 1;
+    }
+    std::printf("ramparts-server listening on %s:%d\n", bind.c_str(), int(server->port()));
+    std::fflush(stdout);
+
+    const timespec noWait{0, 0};
+    for (;;) {
+        server->service(10);
+        if (sigtimedwait(&stopSignals, nullptr, &noWait) > 0) break;
+    }
+    std::printf("ramparts-server stopped\n");
+    return 0;
+}

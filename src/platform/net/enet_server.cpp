@@ -1,0 +1,115 @@
+#include "platform/net/enet_server.h"
+
+#include <enet/enet.h>
+
+#include "platform/core/text.h"
+
+namespace platform::net {
+
+namespace {
+// A peer silent this long has gone: its player leaves the room.
+constexpr enet_uint32 silenceMs = 10000;
+}  // namespace
+
+struct EnetServer::Enet {
+    ENetHost* host = nullptr;
+    std::unordered_map<PeerId, ENetPeer*> peers;
+    ~Enet() {
+        if (host) enet_host_destroy(host);
+        enet_deinitialize();
+    }
+};
+
+EnetServer::EnetServer() = default;
+
+EnetServer::~EnetServer() {
+    if (!enet || !enet->host) return;
+    for (auto& [id, peer] : enet->peers) enet_peer_disconnect_now(peer, 0);
+}
+
+std::unique_ptr<EnetServer> EnetServer::open(const std::string& bindAddress, std::uint16_t port,
+                                             ServerSettings settings, ServerCore::LogSink log,
+                                             std::string& error) {
+    if (enet_initialize() != 0) {
+        error = "the network library could not start";
+        return nullptr;
+    }
+    std::unique_ptr<EnetServer> server(new EnetServer());
+    server->enet = std::make_unique<Enet>();
+    ENetAddress address{};
+    if (enet_address_set_host_ip(&address, bindAddress.c_str()) != 0) {
+        error = concat("\"", bindAddress, "\" is not an IPv4 address to bind to");
+        return nullptr;
+    }
+    address.port = port;
+    int peerSlots = std::min(settings.maxPeers + 1, int(ENET_PROTOCOL_MAXIMUM_PEER_ID));
+    server->enet->host = enet_host_create(&address, std::size_t(peerSlots), channelCount, 0, 0);
+    if (!server->enet->host) {
+        error = concat("could not listen on ", bindAddress, ":", int(port), " (is another server there?)");
+        return nullptr;
+    }
+    server->enet->host->maximumPacketSize = limits::messageBytes;
+    server->boundPort = server->enet->host->address.port;
+    server->logic = std::make_unique<ServerCore>(std::move(settings), *server, std::move(log));
+    return server;
+}
+
+void EnetServer::service(int timeoutMs) {
+    ENetEvent event;
+    int got = enet_host_service(enet->host, &event, enet_uint32(timeoutMs));
+    while (got > 0) {
+        handle(&event);
+        got = enet_host_service(enet->host, &event, 0);
+    }
+    enet_host_flush(enet->host);
+}
+
+void EnetServer::handle(void* raw) {
+    ENetEvent& event = *static_cast<ENetEvent*>(raw);
+    switch (event.type) {
+        case ENET_EVENT_TYPE_CONNECT: {
+            PeerId id = nextPeer++;
+            event.peer->data = reinterpret_cast<void*>(std::uintptr_t(id));
+            enet->peers[id] = event.peer;
+            enet_peer_timeout(event.peer, 0, silenceMs / 2, silenceMs);
+            logic->connected(id);
+            break;
+        }
+        case ENET_EVENT_TYPE_RECEIVE: {
+            auto id = PeerId(reinterpret_cast<std::uintptr_t>(event.peer->data));
+            if (id != 0)
+                logic->received(
+                    id, {static_cast<const std::uint8_t*>(event.packet->data), event.packet->dataLength});
+            enet_packet_destroy(event.packet);
+            break;
+        }
+        case ENET_EVENT_TYPE_DISCONNECT: {
+            auto id = PeerId(reinterpret_cast<std::uintptr_t>(event.peer->data));
+            event.peer->data = nullptr;
+            if (id != 0) {
+                enet->peers.erase(id);
+                logic->disconnected(id);
+            }
+            break;
+        }
+        case ENET_EVENT_TYPE_NONE:
+            break;
+    }
+}
+
+void EnetServer::send(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) {
+    auto it = enet->peers.find(peer);
+    if (it == enet->peers.end()) return;
+    // A stream update bigger than one datagram stays unreliable rather than turning reliable.
+    enet_uint32 flags =
+        channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
+    ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
+    if (packet && enet_peer_send(it->second, std::uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+void EnetServer::disconnect(PeerId peer) {
+    auto it = enet->peers.find(peer);
+    if (it != enet->peers.end()) enet_peer_disconnect_later(it->second, 0);
+}
+
+}  // namespace platform::net

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "platform/net/messages.h"
+
+namespace platform::net {
+
+using Message = std::variant<Hello, Welcome, Refused, JoinRandom, JoinRandomFailed, CreateRoom,
+                             CreateRoomFailed, Joined, PlayerEntered, PlayerLeft, LeaveRoom, LeftRoom,
+                             SetNickName, NickNameChanged, Instantiate, Destroy, Rpc, LoadScene, Stream>;
+
+struct Encoded {
+    std::vector<std::uint8_t> bytes;
+    // Empty when the message fits the protocol; otherwise what is wrong, and `bytes` must not be sent.
+    std::string error;
+};
+
+struct Decoded {
+    std::optional<Message> message;
+    // Why the bytes were refused, for the log line of the drop.
+    std::string error;
+};
+
+Encoded encode(const Message& message);
+// Refuses anything over limits::messageBytes, an unknown kind, a fault in any field, and bytes left
+// over after the last field.
+Decoded decode(std::span<const std::uint8_t> bytes);
+
+std::string_view messageName(MessageKind kind);
+
+}  // namespace platform::net

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <string>
+
+#include "platform/net/player.h"
+
+namespace platform::net {
+
+// Room events for the game. A Behaviour that also derives from this is called, when active and
+// enabled, in frame step 2, in creation order.
+class RoomCallbacks {
+public:
+    virtual ~RoomCallbacks() = default;
+
+    // The server accepted the connection; rooms can be joined or created now.
+    virtual void onConnectedToMaster() {}
+    // The connection ended or could not be made; `reason` says why, for people.
+    virtual void onDisconnected(const std::string& /*reason*/) {}
+    virtual void onJoinRandomFailed(const std::string& /*reason*/) {}
+    virtual void onCreateRoomFailed(const std::string& /*reason*/) {}
+    // Before onJoinedRoom, for the player who created the room.
+    virtual void onCreatedRoom() {}
+    virtual void onJoinedRoom() {}
+    virtual void onPlayerEnteredRoom(const Player& /*player*/) {}
+    // The leaver's objects are already on their way out (destroyed at the end of this frame).
+    virtual void onPlayerLeftRoom(const Player& /*player*/) {}
+    virtual void onMasterClientSwitched(const Player& /*newMaster*/) {}
+    // After leaveRoom(), or when the connection ends while in a room.
+    virtual void onLeftRoom() {}
+};
+
+}  // namespace platform::net

@@ -1,0 +1,256 @@
+#include "platform/net/server_core.h"
+
+#include "platform/core/text.h"
+
+namespace platform::net {
+
+namespace {
+
+// Every relayed message starts with its kind, the room id and the sender's actor number.
+constexpr std::size_t actorOffset = 1 + 4;
+
+void stampActor(std::vector<std::uint8_t>& bytes, std::int32_t actor) {
+    auto raw = static_cast<std::uint32_t>(actor);
+    for (int i = 0; i < 4; ++i) bytes[actorOffset + i] = std::uint8_t(raw >> (8 * i));
+}
+
+}  // namespace
+
+ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log)
+    : config(std::move(settings)), output(output), log(std::move(log)) {}
+
+void ServerCore::connected(PeerId id) {
+    Peer& peer = peers[id];
+    peer.id = id;
+    if (int(peers.size()) > config.maxPeers)
+        refuse(peer, RefusalCode::ServerFull,
+               concat("the server is full (", config.maxPeers, " connections)"));
+}
+
+void ServerCore::disconnected(PeerId id) {
+    auto it = peers.find(id);
+    if (it == peers.end()) return;
+    leave(it->second);
+    peers.erase(it);
+}
+
+void ServerCore::received(PeerId id, std::span<const std::uint8_t> bytes) {
+    auto it = peers.find(id);
+    if (it == peers.end()) return;
+    Peer& peer = it->second;
+    Decoded decoded = decode(bytes);
+    if (!decoded.message) return fault(peer, decoded.error);
+    if (!peer.welcomed && !std::holds_alternative<Hello>(*decoded.message))
+        return fault(peer, "a message before Hello");
+    std::vector<std::uint8_t> raw;
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (requires { handle(peer, m, raw); }) {
+                raw.assign(bytes.begin(), bytes.end());
+                handle(peer, m, raw);
+            } else if constexpr (requires { handle(peer, m); }) {
+                handle(peer, m);
+            } else {
+                fault(peer, concat("a ", T::name, " message, which only the server sends"));
+            }
+        },
+        *decoded.message);
+}
+
+void ServerCore::handle(Peer& peer, const Hello& m) {
+    if (peer.welcomed) return fault(peer, "a second Hello");
+    if (m.protocol != protocolVersion)
+        return refuse(peer, RefusalCode::ProtocolVersion,
+                      concat("this server speaks protocol version ", int(protocolVersion), ", the game ",
+                             int(m.protocol), "; update the game or the server"));
+    if (!config.gameVersion.empty() && m.gameVersion != config.gameVersion)
+        return refuse(peer, RefusalCode::GameVersion,
+                      concat("game version \"", m.gameVersion, "\" does not match the server's \"",
+                             config.gameVersion, "\""));
+    peer.welcomed = true;
+    peer.nickName = m.nickName;
+    sendTo(peer.id, Welcome{});
+}
+
+void ServerCore::handle(Peer& peer, const JoinRandom&) {
+    if (peer.room) return fault(peer, "JoinRandom while in a room");
+    for (auto& [id, room] : rooms)
+        if (room->hasSpace()) return join(peer, *room);
+    sendTo(peer.id, JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "no open room with space"});
+}
+
+void ServerCore::handle(Peer& peer, const CreateRoom& m) {
+    if (peer.room) return fault(peer, "CreateRoom while in a room");
+    if (m.maxPlayers > limits::playersPerRoom)
+        return sendTo(peer.id,
+                      CreateRoomFailed{.code = RefusalCode::BadRequest,
+                                       .reason = concat("a room holds at most ", limits::playersPerRoom,
+                                                        " players, not ", int(m.maxPlayers))});
+    if (int(rooms.size()) >= config.maxRooms)
+        return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
+                                                .reason = concat("the server holds its maximum of ",
+                                                                 config.maxRooms, " rooms")});
+    std::uint32_t id = nextRoomId++;
+    int capacity = m.maxPlayers == 0 ? limits::playersPerRoom : m.maxPlayers;
+    auto room = std::make_unique<ServerRoom>(id, concat("Room ", id), capacity);
+    ServerRoom& r = *room;
+    rooms.emplace(id, std::move(room));
+    join(peer, r);
+}
+
+void ServerCore::handle(Peer& peer, const LeaveRoom& m) {
+    if (!inRoom(peer, m.roomId)) return;
+    std::uint32_t id = peer.room->id();
+    leave(peer);
+    sendTo(peer.id, LeftRoom{.roomId = id});
+}
+
+void ServerCore::handle(Peer& peer, const SetNickName& m) {
+    peer.nickName = m.nickName;
+    if (!peer.room) return;
+    Encoded e =
+        encode(NickNameChanged{.roomId = peer.room->id(), .actor = peer.actor, .nickName = m.nickName});
+    relayToOthers(peer, e.bytes, Channel::Reliable);
+}
+
+void ServerCore::handle(Peer& peer, const Instantiate& m, std::vector<std::uint8_t>& bytes) {
+    if (!inRoom(peer, m.roomId)) return;
+    if (!isValidViewId(m.viewId) || viewOwnerBlock(m.viewId) != peer.actor)
+        return fault(peer,
+                     concat("Instantiate with view id ", m.viewId, ", outside actor ", peer.actor, "'s ids"));
+    ServerRoom& room = *peer.room;
+    if (room.hasCachedView(m.viewId))
+        return fault(peer, concat("Instantiate with view id ", m.viewId, " in use"));
+    if (int(room.cachedInstantiations().size()) >= config.cachedInstantiationsPerRoom)
+        return fault(peer,
+                     concat("Instantiate past the room's ", config.cachedInstantiationsPerRoom, " objects"));
+    stampActor(bytes, peer.actor);
+    room.cacheInstantiation({peer.actor, m.viewId, bytes});
+    relayToOthers(peer, bytes, Channel::Reliable);
+}
+
+void ServerCore::handle(Peer& peer, const Destroy& m, std::vector<std::uint8_t>& bytes) {
+    if (!inRoom(peer, m.roomId)) return;
+    ServerRoom& room = *peer.room;
+    bool master = room.master() == peer.actor;
+    // The owner destroys its objects; the master client also those of the scene and of others.
+    if (viewOwnerBlock(m.viewId) != peer.actor && !master)
+        return fault(peer,
+                     concat("Destroy of view ", m.viewId, ", which actor ", peer.actor, " does not own"));
+    room.uncacheInstantiation(m.viewId);
+    stampActor(bytes, peer.actor);
+    relayToOthers(peer, bytes, Channel::Reliable);
+}
+
+void ServerCore::handle(Peer& peer, const Rpc& m, std::vector<std::uint8_t>& bytes) {
+    if (!inRoom(peer, m.roomId)) return;
+    stampActor(bytes, peer.actor);
+    if (m.target != RpcTarget::MasterClient) return relayToOthers(peer, bytes, Channel::Reliable);
+    ServerRoom& room = *peer.room;
+    // The master client runs its own calls to itself; it never sends them.
+    if (room.master() == peer.actor) return fault(peer, "a call to the master client from the master client");
+    const ServerRoom::Member* master = room.findActor(room.master());
+    if (!master) return;
+    output.send(master->peer, bytes, Channel::Reliable);
+    ++relayed;
+}
+
+void ServerCore::handle(Peer& peer, const LoadScene& m, std::vector<std::uint8_t>& bytes) {
+    if (!inRoom(peer, m.roomId)) return;
+    if (peer.room->master() != peer.actor) return fault(peer, "a networked scene load from a client");
+    stampActor(bytes, peer.actor);
+    peer.room->cacheScene(bytes);
+    relayToOthers(peer, bytes, Channel::Reliable);
+}
+
+void ServerCore::handle(Peer& peer, const Stream& m, std::vector<std::uint8_t>& bytes) {
+    if (!inRoom(peer, m.roomId)) return;
+    stampActor(bytes, peer.actor);
+    relayToOthers(peer, bytes, Channel::Sequenced);
+}
+
+void ServerCore::join(Peer& peer, ServerRoom& room) {
+    std::int32_t actor = room.add(peer.id);
+    peer.room = &room;
+    peer.actor = actor;
+    Joined joined{.roomId = room.id(),
+                  .roomName = room.name(),
+                  .maxPlayers = std::uint8_t(room.maxPlayers()),
+                  .localActor = actor,
+                  .masterActor = room.master(),
+                  .players = {}};
+    for (const auto& member : room.members())
+        joined.players.push_back({member.actor, peers[member.peer].nickName});
+    sendTo(peer.id, joined);
+    Encoded entered = encode(PlayerEntered{.roomId = room.id(), .actor = actor, .nickName = peer.nickName});
+    relayToOthers(peer, entered.bytes, Channel::Reliable);
+    // The joiner loads the master's last scene first, then builds the cached objects in it.
+    if (room.cachedScene()) output.send(peer.id, *room.cachedScene(), Channel::Reliable);
+    for (const auto& cached : room.cachedInstantiations())
+        output.send(peer.id, cached.bytes, Channel::Reliable);
+}
+
+void ServerCore::leave(Peer& peer) {
+    if (!peer.room) return;
+    ServerRoom& room = *peer.room;
+    std::int32_t actor = peer.actor;
+    peer.room = nullptr;
+    peer.actor = 0;
+    room.remove(actor);
+    room.dropCachedOf(actor);
+    if (room.empty()) {
+        rooms.erase(room.id());
+        return;
+    }
+    Encoded left = encode(PlayerLeft{.roomId = room.id(), .actor = actor, .masterActor = room.master()});
+    for (const auto& member : room.members()) output.send(member.peer, left.bytes, Channel::Reliable);
+}
+
+bool ServerCore::inRoom(Peer& peer, std::uint32_t roomId) {
+    if (!peer.room) {
+        fault(peer, "room traffic from a connection in no room");
+        return false;
+    }
+    if (peer.room->id() != roomId) {
+        fault(peer, concat("a message for room ", roomId, ", which the sender is not in"));
+        return false;
+    }
+    return true;
+}
+
+void ServerCore::relayToOthers(const Peer& sender, std::span<const std::uint8_t> bytes, Channel channel) {
+    for (const auto& member : sender.room->members()) {
+        if (member.peer == sender.id) continue;
+        output.send(member.peer, bytes, channel);
+        ++relayed;
+    }
+}
+
+void ServerCore::sendTo(PeerId peer, const Message& message) {
+    Encoded e = encode(message);
+    if (!e.error.empty()) {
+        // Only texts taken from the server's own settings can get here.
+        if (log) log(concat("Server message not sent: ", e.error));
+        return;
+    }
+    output.send(peer, e.bytes, Channel::Reliable);
+}
+
+void ServerCore::refuse(Peer& peer, RefusalCode code, std::string reason) {
+    if (log) log(concat("Refused connection ", peer.id, ": ", reason));
+    sendTo(peer.id, Refused{.code = code, .reason = std::move(reason)});
+    output.disconnect(peer.id);
+}
+
+void ServerCore::fault(Peer& peer, std::string_view reason) {
+    ++dropped;
+    ++peer.faults;
+    if (!log || peer.faults > config.loggedFaultsPerPeer + 1) return;
+    if (peer.faults > config.loggedFaultsPerPeer)
+        log(concat("Connection ", peer.id, ": further dropped messages are not logged"));
+    else
+        log(concat("Dropped a message from connection ", peer.id, ": ", reason));
+}
+
+}  // namespace platform::net

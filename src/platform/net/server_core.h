@@ -1,0 +1,81 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/net/message_codec.h"
+#include "platform/net/server_output.h"
+#include "platform/net/server_room.h"
+#include "platform/net/server_settings.h"
+
+namespace platform::net {
+
+// The room server's logic, apart from any transport: connections say hello, join or create rooms
+// and have their room traffic relayed with the sender stamped on it. Everything received is
+// decoded and checked whole first; a bad or misplaced message is dropped with a log line and the
+// connection stays. Single-threaded: one transport drives it.
+class ServerCore {
+public:
+    using LogSink = std::function<void(std::string_view)>;
+
+    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log);
+
+    void connected(PeerId peer);
+    void received(PeerId peer, std::span<const std::uint8_t> bytes);
+    // A closed or timed-out connection; its player leaves its room.
+    void disconnected(PeerId peer);
+
+    std::size_t peerCount() const { return peers.size(); }
+    std::size_t roomCount() const { return rooms.size(); }
+    std::uint64_t relayedMessages() const { return relayed; }
+    std::uint64_t droppedMessages() const { return dropped; }
+    const ServerSettings& settings() const { return config; }
+
+private:
+    struct Peer {
+        PeerId id = 0;
+        bool welcomed = false;
+        std::string nickName;
+        ServerRoom* room = nullptr;
+        std::int32_t actor = 0;
+        int faults = 0;
+    };
+
+    void handle(Peer& peer, const Hello& m);
+    void handle(Peer& peer, const JoinRandom& m);
+    void handle(Peer& peer, const CreateRoom& m);
+    void handle(Peer& peer, const LeaveRoom& m);
+    void handle(Peer& peer, const SetNickName& m);
+    void handle(Peer& peer, const Instantiate& m, std::vector<std::uint8_t>& bytes);
+    void handle(Peer& peer, const Destroy& m, std::vector<std::uint8_t>& bytes);
+    void handle(Peer& peer, const Rpc& m, std::vector<std::uint8_t>& bytes);
+    void handle(Peer& peer, const LoadScene& m, std::vector<std::uint8_t>& bytes);
+    void handle(Peer& peer, const Stream& m, std::vector<std::uint8_t>& bytes);
+
+    void join(Peer& peer, ServerRoom& room);
+    void leave(Peer& peer);
+    // Room traffic must name the sender's current room.
+    bool inRoom(Peer& peer, std::uint32_t roomId);
+    void relayToOthers(const Peer& sender, std::span<const std::uint8_t> bytes, Channel channel);
+    void sendTo(PeerId peer, const Message& message);
+    void refuse(Peer& peer, RefusalCode code, std::string reason);
+    void fault(Peer& peer, std::string_view reason);
+
+    ServerSettings config;
+    ServerOutput& output;
+    LogSink log;
+    std::unordered_map<PeerId, Peer> peers;
+    std::map<std::uint32_t, std::unique_ptr<ServerRoom>> rooms;  // by id, which is creation order
+    std::uint32_t nextRoomId = 1;
+    std::uint64_t relayed = 0;
+    std::uint64_t dropped = 0;
+};
+
+}  // namespace platform::net

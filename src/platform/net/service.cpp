@@ -1,0 +1,550 @@
+#include "platform/net/service.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "platform/app/app.h"
+#include "platform/content/content.h"
+#include "platform/content/content_error.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/text.h"
+#include "platform/net/embedded_server.h"
+#include "platform/net/enet_client_connection.h"
+#include "platform/net/network_view.h"
+#include "platform/net/room_callbacks.h"
+#include "platform/net/server_address.h"
+#include "platform/net/stream_observer.h"
+#include "platform/net/stream_reader.h"
+#include "platform/net/stream_writer.h"
+#include "platform/net/wire_reader.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+
+namespace platform::net {
+
+namespace {
+
+constexpr double rateSlack = 1e-6;
+
+std::string cutToBytes(std::string text, std::size_t bytes) {
+    if (text.size() <= bytes) return text;
+    std::size_t end = bytes;
+    // Back off continuation bytes so the cut falls between characters.
+    while (end > 0 && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) --end;
+    text.resize(end);
+    return text;
+}
+
+}  // namespace
+
+Service::Service(App& app) : app(app) {}
+
+Service::~Service() {
+    if (connection) {
+        flush();
+        connection->close();
+    }
+}
+
+void Service::setConnector(Connector c) { connector = std::move(c); }
+
+bool Service::connected() const {
+    return clientState != ClientState::Disconnected && clientState != ClientState::Connecting;
+}
+
+bool Service::connect() { return connect(version_); }
+
+bool Service::connect(std::string gameVersion) {
+    if (connection) {
+        app.log().write("Connect ignored: already connected or connecting");
+        return false;
+    }
+    version_ = std::move(gameVersion);
+    if (version_.size() > limits::gameVersionBytes || !isValidUtf8(version_)) {
+        app.log().write(concat("Connect refused: the game version must be at most ", limits::gameVersionBytes,
+                               " bytes of UTF-8"));
+        return false;
+    }
+    if (connector) {
+        connection = connector();
+    } else {
+        ServerAddress address{"127.0.0.1", defaultPort};
+        const std::string& configured = app.options().serverAddress;
+        if (!configured.empty()) {
+            std::string error;
+            auto parsed = ServerAddress::parse(configured, &error);
+            if (!parsed) {
+                app.log().write(concat("Connect refused: ", error));
+                notices.emplace_back(
+                    [this, error] { notify([&](RoomCallbacks& c) { c.onDisconnected(error); }); });
+                return false;
+            }
+            address = *parsed;
+        } else if (!embedded) {
+            std::string error;
+            embedded = EmbeddedServer::start(defaultPort, version_, error);
+            if (!embedded)
+                app.log().write(concat("Room server: using the one already on 127.0.0.1:", int(defaultPort)));
+        }
+        connection = std::make_unique<EnetClientConnection>(address);
+    }
+    if (!connection) {
+        app.log().write("Connect refused: no connection could be made");
+        return false;
+    }
+    clientState = ClientState::Connecting;
+    transportUp = false;
+    refusal.clear();
+    sinceSend = sinceStream = 0;
+    return true;
+}
+
+void Service::disconnect() {
+    if (!connection) return;
+    flush();
+    connection->close();
+    connection.reset();
+    transportUp = false;
+    inbox.clear();
+    bool hadRoom = clientState == ClientState::InRoom || clientState == ClientState::Leaving;
+    if (clientState == ClientState::InRoom) clearRoom();
+    room = RoomState{};
+    clientState = ClientState::Disconnected;
+    if (hadRoom) notices.emplace_back([this] { notify([](RoomCallbacks& c) { c.onLeftRoom(); }); });
+    notices.emplace_back(
+        [this] { notify([](RoomCallbacks& c) { c.onDisconnected("disconnected by this device"); }); });
+}
+
+bool Service::joinRandomRoom() {
+    if (clientState != ClientState::ConnectedToMaster) {
+        app.log().write("Join random room ignored: not connected, or already in or joining a room");
+        return false;
+    }
+    clientState = ClientState::Joining;
+    creatingRoom = false;
+    queue(JoinRandom{});
+    return true;
+}
+
+bool Service::createRoom(RoomOptions options) {
+    if (clientState != ClientState::ConnectedToMaster) {
+        app.log().write("Create room ignored: not connected, or already in or joining a room");
+        return false;
+    }
+    if (options.maxPlayers < 0 || options.maxPlayers > limits::playersPerRoom) {
+        app.log().write(concat("Create room refused: at most ", limits::playersPerRoom, " players, not ",
+                               options.maxPlayers));
+        return false;
+    }
+    clientState = ClientState::Joining;
+    creatingRoom = true;
+    queue(CreateRoom{.maxPlayers = std::uint8_t(options.maxPlayers)});
+    return true;
+}
+
+bool Service::leaveRoom() {
+    if (clientState != ClientState::InRoom) {
+        app.log().write("Leave room ignored: not in a room");
+        return false;
+    }
+    queue(LeaveRoom{.roomId = room.id});
+    leftRoomId = room.id;
+    clearRoom();
+    clientState = ClientState::Leaving;
+    return true;
+}
+
+const Player* Service::findPlayer(std::int32_t actor) const {
+    if (!inRoom()) return nullptr;
+    for (const Player& p : room.players)
+        if (p.actorNumber == actor) return &p;
+    return nullptr;
+}
+
+const Player* Service::nextPlayer() const {
+    if (!inRoom()) return nullptr;
+    const Player* lowest = nullptr;
+    for (const Player& p : room.players) {
+        if (p.isLocal) continue;
+        if (p.actorNumber > room.localActor) return &p;
+        if (!lowest) lowest = &p;
+    }
+    return lowest;
+}
+
+void Service::setNickName(std::string name) {
+    if (!isValidUtf8(name)) {
+        app.log().write("Nickname refused: not UTF-8 text");
+        return;
+    }
+    if (name.size() > limits::nickNameBytes) {
+        name = cutToBytes(std::move(name), limits::nickNameBytes);
+        app.log().write(concat("Nickname cut to ", limits::nickNameBytes, " bytes: \"", name, "\""));
+    }
+    nick = name;
+    for (Player& p : room.players)
+        if (p.isLocal) p.nickName = nick;
+    // Before the transport is up, Hello carries the name.
+    if (transportUp) queue(SetNickName{.nickName = nick});
+}
+
+void Service::loadScene(std::string_view name) {
+    app.scenes().loadScene(name);
+    // Nothing more is handed to the game until the scene is in, so that what arrives meanwhile
+    // lands in the new scene.
+    waitingForSceneLoad = true;
+    if (!syncScenes || !isMasterClient()) return;
+    queue(LoadScene{.roomId = room.id, .actor = 0, .scene = std::string(name)});
+}
+
+void Service::setSendRate(int perSecond) {
+    if (perSecond < 1 || perSecond > 120) {
+        app.log().write(concat("Send rate ", perSecond, " refused: 1 to 120 per second"));
+        return;
+    }
+    sendsPerSecond = perSecond;
+}
+
+void Service::setStreamRate(int perSecond) {
+    if (perSecond < 0 || perSecond > 120) {
+        app.log().write(concat("Stream rate ", perSecond, " refused: 0 to 120 per second"));
+        return;
+    }
+    streamsPerSecond = perSecond;
+}
+
+NetworkView* Service::findView(int id) const {
+    auto it = views.find(id);
+    return it == views.end() ? nullptr : it->second.get();
+}
+
+void Service::resolve(NetworkView& view) {
+    if (view.resolved) return;
+    // A network instantiation is under way: its root's view takes the id handed out for it.
+    if (pending && !pending->claimed && !view.gameObject().transform().parent()) {
+        pending->claimed = true;
+        view.identity = {pending->id, pending->owner, true};
+        view.resolved = true;
+        views[pending->id] = &view;
+        return;
+    }
+    // Only after awake are a scene view's fields known to be set.
+    if (!view.awoken()) return;
+    view.resolved = true;
+    if (view.viewId == 0) return;
+    if (view.viewId < 0 || view.viewId >= viewsPerActor) {
+        app.log().write(concat("NetworkView on \"", view.gameObject().name(), "\": viewId ", view.viewId,
+                               " is outside 1 to ", viewsPerActor - 1, "; it stays off the network"));
+        return;
+    }
+    if (NetworkView* other = findView(view.viewId); other && other != &view) {
+        app.log().write(concat("NetworkView on \"", view.gameObject().name(), "\": viewId ", view.viewId,
+                               " is already used by \"", other->gameObject().name(),
+                               "\"; it stays off the network"));
+        return;
+    }
+    view.identity = {view.viewId, 0, false};
+    views[view.viewId] = &view;
+}
+
+void Service::forget(NetworkView& view) {
+    auto it = views.find(view.identity.id);
+    if (it != views.end() && it->second.get() == &view) views.erase(it);
+}
+
+Ref<GameObject> Service::spawn(const std::string& templateName, Vector3 position, Quaternion rotation,
+                               std::int32_t id, std::int32_t owner) {
+    TemplateRef tmpl;
+    try {
+        if (!app.content().hasTemplate(templateName)) {
+            app.log().write(concat("Instantiate of \"", templateName, "\" dropped: no such template"));
+            return {};
+        }
+        tmpl = app.content().findTemplate(templateName);
+    } catch (const ContentError& e) {
+        app.log().write(concat("Instantiate of \"", templateName, "\" dropped: ", e.what()));
+        return {};
+    }
+    if (!tmpl) return {};
+    pending = PendingInstantiation{id, owner, false};
+    GameObject* object = nullptr;
+    try {
+        object = &app.scene().instantiate(tmpl, position, rotation.normalized());
+    } catch (const ContentError& e) {
+        pending.reset();
+        app.log().write(concat("Instantiate of \"", templateName, "\" dropped: ", e.what()));
+        return {};
+    }
+    Ref<GameObject> result = object;
+    if (!result) {
+        // Its own awake destroyed it.
+        pending.reset();
+        return {};
+    }
+    if (!pending->claimed) {
+        // The root carries no view, or is inactive so that its view has not awoken.
+        NetworkView* view = object->getComponent<NetworkView>();
+        if (!view) view = &object->addComponent<NetworkView>();
+        if (!pending->claimed) {
+            view->identity = {id, owner, true};
+            view->resolved = true;
+            views[id] = view;
+        }
+    }
+    pending.reset();
+    return result;
+}
+
+Ref<GameObject> Service::instantiate(std::string_view templateName, Vector3 position, Quaternion rotation,
+                                     int group) {
+    std::string name(templateName);
+    if (!inRoom()) {
+        app.log().write(concat("Instantiate of \"", name, "\" refused: not in a room"));
+        return {};
+    }
+    if (group != 0) {
+        app.log().write(concat("Instantiate of \"", name, "\" refused: only group 0 is carried"));
+        return {};
+    }
+    std::int32_t base = room.localActor * viewsPerActor;
+    std::int32_t id = 0;
+    for (int tries = 0; tries < viewsPerActor - 1 && id == 0; ++tries) {
+        std::int32_t candidate = base + nextViewNumber;
+        nextViewNumber = nextViewNumber % (viewsPerActor - 1) + 1;
+        if (!findView(candidate)) id = candidate;
+    }
+    if (id == 0) {
+        app.log().write(concat("Instantiate of \"", name, "\" refused: no free view id"));
+        return {};
+    }
+    Instantiate message{.roomId = room.id,
+                        .actor = 0,
+                        .viewId = id,
+                        .templateName = name,
+                        .position = position,
+                        .rotation = rotation,
+                        .group = 0};
+    Encoded e = encode(message);
+    if (!e.error.empty()) {
+        app.log().write(concat("Instantiate of \"", name, "\" refused: ", e.error));
+        return {};
+    }
+    Ref<GameObject> object = spawn(name, position, rotation, id, room.localActor);
+    if (!object) return {};
+    outbox.emplace_back(std::move(e.bytes), Channel::Reliable);
+    return object;
+}
+
+bool Service::destroy(NetworkView& view) {
+    std::int32_t id = view.id();
+    if (id == 0) {
+        app.log().write(
+            concat("Network destroy of \"", view.gameObject().name(), "\" refused: no network id"));
+        return false;
+    }
+    if (!view.isMine() && !isMasterClient()) {
+        app.log().write(
+            concat("Network destroy of \"", view.gameObject().name(), "\" refused: not its owner"));
+        return false;
+    }
+    if (inRoom()) queue(Destroy{.roomId = room.id, .actor = 0, .viewId = id});
+    // Off the network at once, so that no stream update names it after this.
+    forget(view);
+    app.scene().destroy(view.gameObject());
+    return true;
+}
+
+bool Service::destroy(GameObject& object) {
+    NetworkView* view = object.getComponent<NetworkView>();
+    if (!view) {
+        app.log().write(concat("Network destroy of \"", object.name(), "\" refused: it has no NetworkView"));
+        return false;
+    }
+    return destroy(*view);
+}
+
+void Service::clearRoom() {
+    destroyObjectsOf(0);
+    room = RoomState{};
+}
+
+// Actor 0: every instantiated object.
+void Service::destroyObjectsOf(std::int32_t actor) {
+    std::vector<Ref<NetworkView>> doomed;
+    for (auto& [id, ref] : views) {
+        NetworkView* view = ref.get();
+        if (view && view->identity.instantiated && (actor == 0 || view->identity.owner == actor))
+            doomed.push_back(ref);
+    }
+    for (auto& ref : doomed)
+        if (NetworkView* view = ref.get()) {
+            forget(*view);
+            app.scene().destroy(view->gameObject());
+        }
+}
+
+void Service::rpc(NetworkView& view, std::string_view operation, RpcTarget target, std::vector<Value> args) {
+    std::int32_t id = view.id();
+    if (!inRoom()) {
+        app.log().write(concat("Remote call ", operation, " not sent: not in a room"));
+        return;
+    }
+    if (id == 0) {
+        app.log().write(concat("Remote call ", operation, " not sent: \"", view.gameObject().name(),
+                               "\" has no network id"));
+        return;
+    }
+    bool master = isMasterClient();
+    bool here = target == RpcTarget::All || (target == RpcTarget::MasterClient && master);
+    bool there = target != RpcTarget::MasterClient || !master;
+    Rpc message{.roomId = room.id,
+                .actor = 0,
+                .target = target,
+                .viewId = id,
+                .operation = std::string(operation),
+                .args = std::move(args)};
+    Encoded e = encode(message);
+    if (!e.error.empty()) {
+        app.log().write(concat("Remote call ", operation, " not sent: ", e.error));
+        return;
+    }
+    // Queued before running here, so that whatever the handler sends follows this call.
+    if (there) outbox.emplace_back(std::move(e.bytes), Channel::Reliable);
+    if (here) runRpc(view, message.operation, message.args);
+}
+
+void Service::runRpc(NetworkView& view, std::string_view operation, std::span<const Value> args) {
+    std::vector<Ref<Component>> handlers;
+    for (const auto& c : view.gameObject().components())
+        if (app.types().findOperation(*c, operation)) handlers.emplace_back(c.get());
+    if (handlers.empty()) {
+        drop(concat("remote call ", operation, ": \"", view.gameObject().name(), "\" has no such operation"));
+        return;
+    }
+    for (auto& ref : handlers) {
+        Component* c = ref.get();
+        if (!c) continue;
+        const OperationInfo* op = app.types().findOperation(*c, operation);
+        std::string problem = TypeRegistry::checkArguments(*op, args);
+        if (!problem.empty()) {
+            drop(concat("remote call ", c->typeInfo()->name, ".", operation, " ", problem));
+            continue;
+        }
+        app.types().call(*c, operation, args, app.log());
+    }
+}
+
+void Service::receive() {
+    if (embedded)
+        for (const auto& line : embedded->takeLog()) app.log().write(concat("Room server: ", line));
+    // Answers to this device's own requests that needed no server.
+    auto due = std::exchange(notices, {});
+    for (auto& notice : due) notice();
+    if (connection) {
+        polled.clear();
+        connection->poll(polled);
+        for (auto& e : polled) inbox.push_back(std::move(e));
+    }
+    if (waitingForSceneLoad) {
+        if (app.scenes().loadPending()) return;
+        waitingForSceneLoad = false;
+    }
+    while (!inbox.empty() && !waitingForSceneLoad) {
+        ConnectionEvent event = std::move(inbox.front());
+        inbox.pop_front();
+        handleEvent(event);
+    }
+}
+
+void Service::send() {
+    if (!connection) return;
+    double dt = app.time().unscaledDeltaTime();
+    if (inRoom() && streamsPerSecond > 0) {
+        double interval = 1.0 / streamsPerSecond;
+        sinceStream += dt;
+        if (sinceStream + rateSlack >= interval) {
+            sinceStream -= interval;
+            // After a stall, go on at the rate rather than catch up in a burst.
+            if (sinceStream >= interval) sinceStream = 0;
+            writeStreams();
+        }
+    }
+    double interval = 1.0 / sendsPerSecond;
+    sinceSend += dt;
+    if (sinceSend + rateSlack >= interval) {
+        sinceSend -= interval;
+        if (sinceSend >= interval) sinceSend = 0;
+        flush();
+    }
+}
+
+void Service::writeStreams() {
+    if (playerCount() < 2) return;
+    Stream batch{.roomId = room.id, .actor = 0, .updates = {}};
+    std::vector<StreamObserver*> observers;
+    for (auto& [id, ref] : views) {
+        NetworkView* view = ref.get();
+        if (!view || !view->isMine() || !view->gameObject().activeInHierarchy()) continue;
+        observers.clear();
+        for (const auto& c : view->gameObject().components())
+            if (auto* o = dynamic_cast<StreamObserver*>(c.get())) observers.push_back(o);
+        if (observers.empty()) continue;
+        StreamWriter writer;
+        for (StreamObserver* o : observers) o->writeStream(writer);
+        if (writer.count() == 0) continue;
+        if (writer.count() > limits::streamValuesPerView) {
+            app.log().write(concat("Stream of view ", id, " not sent: ", writer.count(), " values (at most ",
+                                   limits::streamValuesPerView, ")"));
+            continue;
+        }
+        batch.updates.push_back({id, writer.take()});
+    }
+    if (batch.updates.empty()) return;
+    // One message carries every update unless they outgrow a message; then they are split.
+    std::vector<Stream> parts{std::move(batch)};
+    while (!parts.empty()) {
+        Stream part = std::move(parts.back());
+        parts.pop_back();
+        Encoded e = encode(part);
+        if (e.error.empty()) {
+            counters.streamUpdatesSent += part.updates.size();
+            outbox.emplace_back(std::move(e.bytes), Channel::Sequenced);
+            continue;
+        }
+        if (part.updates.size() < 2) {
+            app.log().write(concat("Stream of view ", part.updates.front().viewId, " not sent: ", e.error));
+            continue;
+        }
+        Stream second{.roomId = part.roomId, .actor = 0, .updates = {}};
+        std::size_t half = part.updates.size() / 2;
+        second.updates.assign(std::make_move_iterator(part.updates.begin() + std::ptrdiff_t(half)),
+                              std::make_move_iterator(part.updates.end()));
+        part.updates.resize(half);
+        parts.push_back(std::move(second));
+        parts.push_back(std::move(part));
+    }
+}
+
+void Service::queue(const Message& message, Channel channel) {
+    Encoded e = encode(message);
+    if (!e.error.empty()) {
+        app.log().write(concat("Message not sent: ", e.error));
+        return;
+    }
+    outbox.emplace_back(std::move(e.bytes), channel);
+}
+
+void Service::flush() {
+    if (!connection || !transportUp) return;
+    for (auto& [bytes, channel] : outbox) {
+        ++counters.messagesSent;
+        counters.bytesSent += bytes.size();
+        connection->send(bytes, channel);
+    }
+    outbox.clear();
+    connection->flush();
+}
+
+}  // namespace platform::net

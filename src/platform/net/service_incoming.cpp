@@ -1,0 +1,277 @@
+// The half of the Service that takes in what the server sends, message by message.
+
+#include <algorithm>
+
+#include "platform/app/app.h"
+#include "platform/content/content.h"
+#include "platform/core/text.h"
+#include "platform/net/network_view.h"
+#include "platform/net/room_callbacks.h"
+#include "platform/net/service.h"
+#include "platform/net/stream_observer.h"
+#include "platform/net/stream_reader.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
+#include "platform/scene/scene_manager.h"
+
+namespace platform::net {
+
+namespace {
+// In place of a sender for the messages that the server itself makes.
+constexpr std::int32_t fromServer = -1;
+}  // namespace
+
+void Service::handleEvent(ConnectionEvent& event) {
+    switch (event.kind) {
+        case ConnectionEvent::Kind::Connected:
+            transportUp = true;
+            // Hello goes first, ahead of anything queued while connecting.
+            outbox.insert(
+                outbox.begin(),
+                {encode(Hello{.protocol = protocolVersion, .gameVersion = version_, .nickName = nick}).bytes,
+                 Channel::Reliable});
+            flush();
+            return;
+        case ConnectionEvent::Kind::Disconnected:
+            endConnection(refusal.empty() ? event.reason : refusal);
+            return;
+        case ConnectionEvent::Kind::Received: {
+            ++counters.messagesReceived;
+            counters.bytesReceived += event.bytes.size();
+            Decoded decoded = decode(event.bytes);
+            if (!decoded.message) return drop(decoded.error);
+            handleMessage(*decoded.message);
+            return;
+        }
+    }
+}
+
+void Service::handleMessage(const Message& message) {
+    std::visit(
+        [&](const auto& m) {
+            using T = std::decay_t<decltype(m)>;
+            if constexpr (requires { handle(m); })
+                handle(m);
+            else
+                drop(concat("a ", T::name, " message, which only clients send"));
+        },
+        message);
+}
+
+void Service::drop(std::string_view reason) {
+    ++counters.messagesDropped;
+    app.log().write(concat("Network message dropped: ", reason));
+}
+
+void Service::endConnection(std::string reason) {
+    if (connection) connection->close();
+    connection.reset();
+    transportUp = false;
+    outbox.clear();
+    // What the old connection still had queued is of no use now.
+    inbox.clear();
+    bool hadRoom = clientState == ClientState::InRoom || clientState == ClientState::Leaving;
+    if (clientState == ClientState::InRoom) clearRoom();
+    room = RoomState{};
+    clientState = ClientState::Disconnected;
+    refusal.clear();
+    if (hadRoom) notify([](RoomCallbacks& c) { c.onLeftRoom(); });
+    notify([&](RoomCallbacks& c) { c.onDisconnected(reason); });
+}
+
+bool Service::fromCurrentRoom(std::uint32_t roomId, std::int32_t actor, std::string_view what) {
+    if (clientState == ClientState::InRoom && roomId == room.id) {
+        if (actor == fromServer || findPlayer(actor)) return true;
+        drop(concat(what, " from actor ", actor, ", who is not in the room"));
+        return false;
+    }
+    // Traffic of the room just left can still be on its way; that is no fault.
+    if (roomId != 0 && roomId == leftRoomId) return false;
+    drop(concat(what, " for room ", roomId, ", which this device is not in"));
+    return false;
+}
+
+void Service::notify(const std::function<void(RoomCallbacks&)>& call) {
+    std::vector<Ref<Behaviour>> targets;
+    for (const auto& object : app.scene().objects())
+        for (const auto& c : object->components())
+            if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && dynamic_cast<RoomCallbacks*>(b))
+                targets.emplace_back(b);
+    for (auto& ref : targets) {
+        Behaviour* b = ref.get();
+        if (b && b->isActiveAndEnabled()) call(*dynamic_cast<RoomCallbacks*>(b));
+    }
+}
+
+void Service::handle(const Welcome&) {
+    if (clientState != ClientState::Connecting) return drop("Welcome when not connecting");
+    clientState = ClientState::ConnectedToMaster;
+    notify([](RoomCallbacks& c) { c.onConnectedToMaster(); });
+}
+
+void Service::handle(const Refused& m) {
+    refusal = concat("refused by the room server: ", m.reason);
+    endConnection(refusal);
+}
+
+void Service::handle(const JoinRandomFailed& m) {
+    if (clientState != ClientState::Joining) return drop("JoinRandomFailed when not joining");
+    clientState = ClientState::ConnectedToMaster;
+    notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(m.reason); });
+}
+
+void Service::handle(const CreateRoomFailed& m) {
+    if (clientState != ClientState::Joining) return drop("CreateRoomFailed when not joining");
+    clientState = ClientState::ConnectedToMaster;
+    notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(m.reason); });
+}
+
+void Service::handle(const Joined& m) {
+    if (clientState != ClientState::Joining) return drop("Joined when not joining");
+    std::vector<Player> list;
+    bool hasLocal = false;
+    bool hasMaster = false;
+    for (const auto& p : m.players) {
+        if (p.actor < 1 || p.actor > limits::actorNumber) return drop(concat("Joined with actor ", p.actor));
+        for (const Player& q : list)
+            if (q.actorNumber == p.actor) return drop(concat("Joined with actor ", p.actor, " twice"));
+        hasLocal = hasLocal || p.actor == m.localActor;
+        hasMaster = hasMaster || p.actor == m.masterActor;
+        list.push_back({p.actor, p.nickName, p.actor == m.localActor, p.actor == m.masterActor});
+    }
+    if (!hasLocal || !hasMaster) return drop("Joined without the local player or the master client");
+    if (m.maxPlayers < 1 || int(list.size()) > m.maxPlayers) return drop("Joined a room over its maximum");
+    std::sort(list.begin(), list.end(),
+              [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+    room = RoomState{m.roomId, m.roomName, m.maxPlayers, m.localActor, m.masterActor, std::move(list)};
+    clientState = ClientState::InRoom;
+    nextViewNumber = 1;
+    sinceStream = 0;
+    bool created = creatingRoom;
+    creatingRoom = false;
+    if (created) notify([](RoomCallbacks& c) { c.onCreatedRoom(); });
+    notify([](RoomCallbacks& c) { c.onJoinedRoom(); });
+}
+
+void Service::handle(const PlayerEntered& m) {
+    if (!fromCurrentRoom(m.roomId, fromServer, "PlayerEntered")) return;
+    if (m.actor < 1 || m.actor > limits::actorNumber || findPlayer(m.actor) ||
+        playerCount() >= room.maxPlayers)
+        return drop(concat("PlayerEntered with actor ", m.actor));
+    Player entered{m.actor, m.nickName, false, false};
+    auto at =
+        std::upper_bound(room.players.begin(), room.players.end(), entered,
+                         [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
+    room.players.insert(at, entered);
+    notify([&](RoomCallbacks& c) { c.onPlayerEnteredRoom(entered); });
+}
+
+void Service::handle(const PlayerLeft& m) {
+    if (!fromCurrentRoom(m.roomId, fromServer, "PlayerLeft")) return;
+    const Player* leaver = findPlayer(m.actor);
+    if (!leaver || leaver->isLocal) return drop(concat("PlayerLeft for actor ", m.actor));
+    if (m.masterActor == m.actor || (m.masterActor != 0 && !findPlayer(m.masterActor)))
+        return drop(concat("PlayerLeft naming actor ", m.masterActor, " master"));
+    Player left = *leaver;
+    std::erase_if(room.players, [&](const Player& p) { return p.actorNumber == m.actor; });
+    bool masterChanged = m.masterActor != room.masterActor;
+    room.masterActor = m.masterActor;
+    refreshMasterFlags();
+    destroyObjectsOf(m.actor);
+    notify([&](RoomCallbacks& c) { c.onPlayerLeftRoom(left); });
+    if (masterChanged)
+        if (const Player* master = findPlayer(room.masterActor)) {
+            Player copy = *master;
+            notify([&](RoomCallbacks& c) { c.onMasterClientSwitched(copy); });
+        }
+}
+
+void Service::refreshMasterFlags() {
+    for (Player& p : room.players) p.isMasterClient = p.actorNumber == room.masterActor;
+}
+
+void Service::handle(const LeftRoom& m) {
+    if (clientState != ClientState::Leaving || m.roomId != leftRoomId)
+        return drop("LeftRoom when not leaving");
+    clientState = ClientState::ConnectedToMaster;
+    notify([](RoomCallbacks& c) { c.onLeftRoom(); });
+}
+
+void Service::handle(const NickNameChanged& m) {
+    if (!fromCurrentRoom(m.roomId, m.actor, "NickNameChanged")) return;
+    for (Player& p : room.players)
+        if (p.actorNumber == m.actor && !p.isLocal) p.nickName = m.nickName;
+}
+
+void Service::handle(const Instantiate& m) {
+    if (!fromCurrentRoom(m.roomId, m.actor, "Instantiate")) return;
+    if (m.actor == room.localActor || !isValidViewId(m.viewId) || viewOwnerBlock(m.viewId) != m.actor)
+        return drop(concat("Instantiate of view ", m.viewId, " by actor ", m.actor));
+    if (findView(m.viewId)) return drop(concat("Instantiate of view ", m.viewId, ", which exists"));
+    if (m.group != 0) return drop(concat("Instantiate in group ", int(m.group)));
+    spawn(m.templateName, m.position, m.rotation, m.viewId, m.actor);
+}
+
+void Service::handle(const Destroy& m) {
+    if (!fromCurrentRoom(m.roomId, m.actor, "Destroy")) return;
+    NetworkView* view = findView(m.viewId);
+    // Gone already, for instance with the scene it was in.
+    if (!view) return;
+    bool owner = view->identity.instantiated ? view->identity.owner == m.actor : false;
+    if (!owner && m.actor != room.masterActor)
+        return drop(concat("Destroy of view ", m.viewId, " by actor ", m.actor, ", who does not own it"));
+    forget(*view);
+    app.scene().destroy(view->gameObject());
+}
+
+void Service::handle(const Rpc& m) {
+    if (!fromCurrentRoom(m.roomId, m.actor, "remote call")) return;
+    if (m.target == RpcTarget::MasterClient && !isMasterClient())
+        return drop(concat("remote call ", m.operation, " for the master client, which this device is not"));
+    NetworkView* view = findView(m.viewId);
+    if (!view)
+        return drop(concat("remote call ", m.operation, " for view ", m.viewId, ", which is not here"));
+    runRpc(*view, m.operation, m.args);
+}
+
+void Service::handle(const LoadScene& m) {
+    if (!fromCurrentRoom(m.roomId, m.actor, "LoadScene")) return;
+    if (m.actor != room.masterActor)
+        return drop(concat("LoadScene from actor ", m.actor, ", not the master"));
+    if (!syncScenes) return;
+    if (!app.content().hasScene(m.scene))
+        return drop(concat("LoadScene of \"", m.scene, "\": no such scene"));
+    app.scenes().loadScene(m.scene);
+    waitingForSceneLoad = true;
+}
+
+void Service::handle(const Stream& m) {
+    if (!fromCurrentRoom(m.roomId, m.actor, "Stream")) return;
+    int unknown = 0;
+    std::int32_t firstUnknown = 0;
+    std::vector<Ref<Component>> observers;
+    for (const ViewUpdate& update : m.updates) {
+        NetworkView* view = findView(update.viewId);
+        if (!view) {
+            if (unknown++ == 0) firstUnknown = update.viewId;
+            continue;
+        }
+        if (view->ownerActor() != m.actor) {
+            drop(concat("stream of view ", update.viewId, " from actor ", m.actor, ", who does not own it"));
+            continue;
+        }
+        observers.clear();
+        for (const auto& c : view->gameObject().components())
+            if (dynamic_cast<StreamObserver*>(c.get())) observers.emplace_back(c.get());
+        StreamReader reader(update.values);
+        for (auto& ref : observers)
+            if (Component* c = ref.get()) dynamic_cast<StreamObserver*>(c)->readStream(reader);
+        ++counters.streamUpdatesRead;
+        if (!reader.ok()) drop(concat("stream of view ", update.viewId, ": ", reader.error()));
+    }
+    if (unknown > 0)
+        drop(concat("stream updates for ", unknown, " unknown views (first ", firstUnknown, ")"));
+}
+
+}  // namespace platform::net
