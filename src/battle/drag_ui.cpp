@@ -1,0 +1,40 @@
+#include "battle/drag_ui.h"
+
+#include "platform/content/type_registry.h"
+#include "platform/scene/game_object.h"
+
+using namespace platform;
+
+namespace battle {
+
+void dragUI::describe(TypeBuilder<dragUI>& t) {
+    t.field("dragObject", &dragUI::dragObject).field("dragTransform", &dragUI::dragTransform);
+}
+
+void dragUI::start() {
+    Transform* chosen = nullptr;
+    switch (dragObject) {
+        case DragObject::thisObject:
+            chosen = &transform();
+            break;
+        case DragObject::parentObject:
+            chosen = transform().parent();
+            break;
+        case DragObject::childObject:
+            chosen = transform().childCount() > 0 ? transform().child(0) : nullptr;
+            break;
+        case DragObject::rootObject:
+            chosen = &transform().root();
+            break;
+    }
+    dragTransform = chosen ? chosen->gameObject().getComponent<RectTransform>() : nullptr;
+}
+
+void dragUI::onDrag(const PointerEventData& e) {
+    RectTransform* moved = dragTransform.get();
+    if (!moved) return;
+    Vector3 at = moved->position();
+    moved->setPosition(Vector3{at.x + e.delta.x, at.y + e.delta.y, 0});
+}
+
+}  // namespace battle
