@@ -1,5 +1,8 @@
 #include "apps/ramparts/game_types.h"
 
+#include <memory>
+
+#include "battle/autoplay_player.h"
 #include "battle/battle_types.h"
 #include "sandbox/sandbox_types.h"
 #include "settings/settings_types.h"
@@ -12,9 +15,16 @@ namespace ramparts {
 
 platform::GameHooks gameHooks() {
     platform::GameHooks hooks;
-    hooks.registerTypes = [](platform::TypeRegistry& types) { sandbox::registerTypes(types);
+    hooks.registerTypes = [](platform::TypeRegistry& types) {
+        sandbox::registerTypes(types);
         battle::registerTypes(types);
-        settings::registerTypes(types); };
+        settings::registerTypes(types);
+    };
+    hooks.autoplay = [](platform::App&) -> std::function<void(platform::App&)> {
+        auto player = std::make_shared<battle::AutoplayPlayer>();
+        return [player](platform::App& app) { player->step(app); };
+    };
+    hooks.summary = battle::AutoplayPlayer::summary;
 #ifdef RAMPARTS_WINDOW
     hooks.window = platform::runWindow;
 #endif

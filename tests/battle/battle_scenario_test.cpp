@@ -11,14 +11,14 @@ namespace {
 using Json = nlohmann::json;
 
 // A minute of the Battle scene through the game executable, read back from its dump.
-Json runBattle(const std::string& arguments) {
+Json runBattle(const std::string& arguments, int frames = 3600) {
     auto dir =
         std::filesystem::temp_directory_path() /
         ("ramparts-battle-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
     std::filesystem::create_directories(dir);
     auto dump = dir / "dump.json";
-    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene Battle --frames 3600 " +
-                          arguments + " --dump " + dump.string() + " >/dev/null 2>" +
+    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene Battle --frames " +
+                          std::to_string(frames) + " " + arguments + " --dump " + dump.string() + " >/dev/null 2>" +
                           (dir / "err.txt").string();
     int status = std::system(command.c_str());
     EXPECT_EQ(status, 0) << command;
@@ -62,7 +62,7 @@ constexpr float castleAtStart = 6600;
 }  // namespace
 
 TEST(BattleScenario, EnemyWavesMarchOnThePlayersCastleAndWearItDown) {
-    Json d = runBattle("");
+    Json d = runBattle("--input " + std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/battle_flow_start.json");
     ASSERT_EQ(d["frame"], 3600);
     EXPECT_GT(count(d, "path", "Enemies/"), 5);
     Side player = castle(d, "Player Castle");
@@ -79,7 +79,13 @@ TEST(BattleScenario, DeployedKnightsMeetTheWavesAndFight) {
     int kills = shared["Manager"]["enemiesKilled"];
     EXPECT_GE(kills, 3);
     EXPECT_GT(shared["CharacterManager"]["gold"].get<int>(), 0);
-    EXPECT_GE(count(d, "name", "ragdoll") + count(d, "name", "Death effect"), 1) << "bodies are left";
     EXPECT_GT(count(d, "tag", "Knight"), 0);
     EXPECT_LT(castle(d, "Enemy Castle").lives + castle(d, "Player Castle").lives, 2 * castleAtStart);
+}
+
+TEST(BattleScenario, DeathsLeaveBodiesAndPayRewards) {
+    Json d = runBattle("--input " + std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/battle_bodies.json", 600);
+    ASSERT_EQ(d["frame"], 600);
+    EXPECT_GE(d["shared"]["Manager"]["enemiesKilled"].get<int>(), 1);
+    EXPECT_GE(count(d, "name", "ragdoll"), 1) << "the fallen enemy knight leaves a body";
 }
