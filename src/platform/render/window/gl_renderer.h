@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "platform/app/app.h"
+#include "platform/core/vector3.h"
+
+namespace platform {
+
+class ImGuiGlBackend;
+class MeshPass;
+class SceneTarget;
+class ShadowMap;
+class UiPainter;
+class WorldQuadPass;
+
+// The window's renderer: the main camera's view of every mesh, lit by the sun and the ambient light,
+// with shadows, particles and world-space canvases, then the interface on top. It reads the quality
+// settings every frame, so a change shows in the next frame. Needs a current GL 3.3 core context
+// for its whole life.
+class GlRenderer final : public FrameRenderer {
+public:
+    // Where the sunlight travels: from high in the south-east, down across the field.
+    static constexpr Vector3 sunEuler{50, -30, 0};
+
+    explicit GlRenderer(App& app);
+    ~GlRenderer() override;
+
+    void render(App& app) override;
+
+    struct Stats {
+        std::size_t meshes = 0, quads = 0;
+        int samples = 0, cascades = 0;
+    };
+    const Stats& lastFrame() const { return stats; }
+
+private:
+    std::unique_ptr<SceneTarget> target;
+    std::unique_ptr<MeshPass> meshes;
+    std::unique_ptr<ShadowMap> shadows;
+    std::unique_ptr<WorldQuadPass> quads;
+    std::unique_ptr<ImGuiGlBackend> imgui;
+    std::unique_ptr<UiPainter> painter;
+    int maxSamples = 0;
+    Stats stats;
+};
+
+}  // namespace platform
