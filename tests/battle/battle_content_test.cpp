@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "game_types.h"
 #include "battle/battle_types.h"
 #include "battle/castle.h"
 #include "battle/character.h"
@@ -21,7 +22,7 @@ namespace {
 
 App::Options contentOptions() {
     App::Options o;
-    o.registerTypes = battle::registerTypes;
+    o.registerTypes = battle::test::registerGameTypes;
     return o;
 }
 

@@ -8,6 +8,7 @@
 #include <regex>
 #include <sstream>
 
+#include "game_types.h"
 #include "battle/battle_types.h"
 #include "battle/manager.h"
 #include "platform/app/app.h"
@@ -116,7 +117,7 @@ TEST(BattleFlowScenario, TheAutoplayerEndsTheBattleWithinTenMinutes) {
 
 TEST(BattleFlowContent, TheBattleSceneHasEveryInterfaceObjectAndRestartResetsTheKills) {
     platform::App::Options options;
-    options.registerTypes = battle::registerTypes;
+    options.registerTypes = battle::test::registerGameTypes;
     platform::App app(options);
     app.scenes().loadSceneNow("Battle");
     platform::Scene& scene = app.scene();

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "game_types.h"
 #include "battle/battle_types.h"
 #include "platform/app/app.h"
 #include "platform/content/content.h"
@@ -39,7 +40,7 @@ public:
         platform::App::Options options;
         options.contentDir = root;
         options.seed = seed;
-        options.registerTypes = battle::registerTypes;
+        options.registerTypes = battle::test::registerGameTypes;
         app = std::make_unique<platform::App>(options);
     }
     ~BattleWorld() {
