@@ -66,6 +66,13 @@ void* App::findShared(std::type_index type) {
     return it == sharedValues.end() ? nullptr : it->second.get();
 }
 
+void App::setForeground(bool foreground) {
+    if (foreground == foregrounded) return;
+    foregrounded = foreground;
+    logLines.write(foreground ? "App moved to the foreground" : "App moved to the background");
+    for (auto& listener : foregroundListeners) listener(foreground);
+}
+
 void App::tick(double realSeconds) {
     clock.beginFrame(realSeconds);
     inputState->beginFrame();        // 1. input edges, touches, axes

@@ -6,6 +6,7 @@
 #include <string>
 #include <typeindex>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
@@ -80,6 +81,14 @@ public:
     const void* findShared(std::type_index type) const;
     void* findShared(std::type_index type);
 
+    // The device went to the background (false) or came back to the foreground (true): window
+    // focus on a desktop. Listeners hear every change, once.
+    void setForeground(bool foreground);
+    bool inForeground() const { return foregrounded; }
+    void onForegroundChanged(std::function<void(bool)> listener) {
+        foregroundListeners.push_back(std::move(listener));
+    }
+
     void quit() { quitRequested = true; }
     bool quitting() const { return quitRequested; }
 
@@ -138,6 +147,8 @@ private:
     std::unique_ptr<SceneManager> sceneManager;
     FrameRenderer* renderer = nullptr;
     bool quitRequested = false;
+    bool foregrounded = true;
+    std::vector<std::function<void(bool)>> foregroundListeners;
 };
 
 template <class T>

@@ -71,16 +71,20 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     return o;
 }
 
+bool loadScenario(const RunnerOptions& options, std::optional<Scenario>& scenario) {
+    if (options.input.empty()) return true;
+    try {
+        scenario = Scenario::load(options.input);
+        return true;
+    } catch (const ContentError& e) {
+        std::cerr << e.what() << "\n";
+        return false;
+    }
+}
+
 int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) {
     std::optional<Scenario> scenario;
-    if (!options.input.empty()) {
-        try {
-            scenario = Scenario::load(options.input);
-        } catch (const ContentError& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
-        }
-    }
+    if (!loadScenario(options, scenario)) return 2;
     std::function<void(App&)> player;
     if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app);
 

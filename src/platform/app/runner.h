@@ -46,6 +46,10 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
 // Runs the game as the options say; returns the process exit code.
 int run(const RunnerOptions& options, const GameHooks& hooks);
 
+class Scenario;
+// Reads --input when given; prints what is wrong and returns false for a bad file.
+bool loadScenario(const RunnerOptions& options, std::optional<Scenario>& scenario);
+
 // Runs frames headless: scenario, autoplay, dump. Used by run() and by tests.
 int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks);
 

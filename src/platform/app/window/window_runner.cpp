@@ -64,6 +64,13 @@ struct WindowEvents {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
                     syncSizes();
+                // Leaving the window lets go of whatever was held, and sends the app to the background.
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    source.releaseAll();
+                    app.setForeground(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    app.setForeground(true);
+                }
             } else {
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
                     window.toggleFullscreen();
@@ -76,14 +83,7 @@ struct WindowEvents {
 
 int runWindow(const RunnerOptions& options, App& app) {
     std::optional<Scenario> scenario;
-    if (!options.input.empty()) {
-        try {
-            scenario = Scenario::load(options.input);
-        } catch (const ContentError& e) {
-            std::cerr << e.what() << "\n";
-            return 2;
-        }
-    }
+    if (!loadScenario(options, scenario)) return 2;
 
     std::optional<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
