@@ -22,20 +22,20 @@ struct UnitSpec {
     int addGold = 0;
 };
 
-inline Character& addUnit(BattleWorld& world, const std::string& name, const UnitSpec& spec) {
-    platform::GameObject& o = world.object(name, spec.position, spec.tag);
-    o.addComponent<platform::NavMeshAgent>().stoppingDistance = spec.stoppingDistance;
+inline Character& addUnit(BattleWorld& world, const std::string& name, const UnitSpec& setup) {
+    platform::GameObject& o = world.object(name, setup.position, setup.tag);
+    o.addComponent<platform::NavMeshAgent>().stoppingDistance = setup.stoppingDistance;
     o.addComponent<platform::AudioSource>().playOnAwake = false;
     o.addComponent<platform::Animator>().controller = "Unit";
     auto& c = o.addComponent<Character>();
-    bool player = spec.tag == "Knight";
+    bool player = setup.tag == "Knight";
     c.attackTag = player ? "Enemy" : "Knight";
     c.attackCastleTag = player ? "Enemy Castle" : "Player Castle";
-    c.lives = spec.lives;
-    c.damage = spec.damage;
-    c.minAttackDistance = spec.minAttackDistance;
-    c.castleStoppingDistance = spec.castleStoppingDistance;
-    c.addGold = spec.addGold;
+    c.lives = setup.lives;
+    c.damage = setup.damage;
+    c.minAttackDistance = setup.minAttackDistance;
+    c.castleStoppingDistance = setup.castleStoppingDistance;
+    c.addGold = setup.addGold;
     c.attackAudio = platform::AudioClip{"attack"};
     c.runAudio = platform::AudioClip{"run"};
     return c;

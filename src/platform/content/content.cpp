@@ -171,12 +171,12 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
             std::string typeName = entry["type"].text();
             const TypeInfo* type = app.types().find(typeName);
             if (!type || !type->create) entry["type"].fail("unknown component type \"" + typeName + "\"");
-            TemplateNode::ComponentSpec spec{type, true, {}};
-            if (entry.has("enabled")) spec.enabled = entry["enabled"].boolean();
+            TemplateNode::ComponentSpec declared{type, true, {}};
+            if (entry.has("enabled")) declared.enabled = entry["enabled"].boolean();
             if (entry.has("fields"))
                 for (auto& [field, setter] : parseFields(*type, entry["fields"], ctx))
-                    spec.fields.push_back(std::move(setter));
-            node.components.push_back(std::move(spec));
+                    declared.fields.push_back(std::move(setter));
+            node.components.push_back(std::move(declared));
         }
     }
     if (isInstance && c.has("fields")) {
@@ -216,10 +216,10 @@ GameObject& Content::build(const TemplateNode& node, Transform* parent, BuildSco
     } else {
         go = &scene.createObject(*node.name, parent);
         if (!scope.inScene && !scope.root) scope.root = go;
-        for (const auto& spec : node.components) {
-            Component& c = scene.attachComponent(*go, spec.type->create(), spec.type->type, false);
-            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->enabled = spec.enabled;
-            for (const auto& s : spec.fields) built.fields.push_back({&c, &s, scope.root});
+        for (const auto& declared : node.components) {
+            Component& c = scene.attachComponent(*go, declared.type->create(), declared.type->type, false);
+            if (auto* b = dynamic_cast<Behaviour*>(&c)) b->enabled = declared.enabled;
+            for (const auto& s : declared.fields) built.fields.push_back({&c, &s, scope.root});
         }
     }
     if (node.tag) go->setTag(*node.tag);
