@@ -11,6 +11,7 @@
 #include "battle/load_scene.h"
 #include "battle/manager.h"
 #include "battle/mobile.h"
+#include "battle/shop_types.h"
 #include "battle/spawn.h"
 #include "battle/spot_light.h"
 #include "battle/troop.h"
@@ -35,6 +36,7 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<SpotLight>("SpotLight");
     registerArcheryTypes(types);
     registerCameraTypes(types);
+    registerShopTypes(types);
     types.addShared<CharacterManager::Shared>("CharacterManager");
     types.addShared<Manager::Shared>("Manager");
     types.addShared<Mobile::Shared>("Mobile");

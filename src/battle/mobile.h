@@ -1,7 +1,12 @@
 #pragma once
 
+#include <string>
+
 #include "platform/app/app.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+#include "platform/scene/ref.h"
+#include "platform/ui/sprite.h"
 
 namespace platform {
 template <class T>
@@ -10,8 +15,10 @@ class TypeBuilder;
 
 namespace battle {
 
-// The touch-control layout. For now only its program-wide values exist; units read whether a tap
-// is a move order through them.
+// The single-player touch-control layout: four camera buttons, the deploy-mode toggle and the
+// switch between selecting units and ordering them to move. Its buttons show only while the battle
+// runs. The scene object carrying it must be named "Mobile": its presence switches the commander,
+// the units and the camera to their touch rules.
 class Mobile : public platform::Behaviour {
 public:
     struct Shared {
@@ -20,6 +27,31 @@ public:
         static void describe(platform::TypeBuilder<Shared>& t);
     };
     static Shared& shared(platform::App& app) { return app.shared<Shared>(); }
+
+    bool moveRight = false, moveLeft = false, moveUp = false, moveDown = false;
+    // "Buttons" and "Switch selection mode button", found at the first frame.
+    platform::Ref<platform::GameObject> buttons, switchSelectionModeButton;
+    // Pictures of the switch with move mode on and off.
+    platform::Sprite moveUnits, selectUnits;
+
+    void start() override;
+    void update() override;
+
+    // "right", "left", "up" or "down"; any other text is ignored.
+    void moveCameraButtonDown(std::string direction);
+    void moveCameraButtonUp(std::string direction);
+    void toggleDeployMode();
+    void switchSelectionMode();
+
+    static void describe(platform::TypeBuilder<Mobile>& t);
+
+private:
+    bool* held(const std::string& direction);
+    void moveCamera();
+    bool battleRunning() const;
+    bool settingsShown() const;
+
+    platform::Ref<platform::GameObject> deployUnitsButton;
 };
 
 }  // namespace battle
