@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dump_reading.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,9 +10,9 @@
 #include <regex>
 #include <sstream>
 
-#include "game_types.h"
 #include "battle/battle_types.h"
 #include "battle/manager.h"
+#include "game_types.h"
 #include "platform/app/app.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -50,19 +52,9 @@ std::string scenario(const std::string& name) {
     return std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/" + name;
 }
 
-const Json& object(const Json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    static const Json none = Json::object();
-    return none;
-}
+const Json& object(const Json& dump, const std::string& path) { return battle::test::dumpObject(dump, path); }
 
-const Json& fields(const Json& o, const std::string& type) {
-    for (const auto& c : o["components"])
-        if (c["type"] == type) return c["fields"];
-    static const Json none = Json::object();
-    return none;
-}
+const Json& fields(const Json& o, const std::string& type) { return battle::test::dumpFields(o, type); }
 
 }  // namespace
 

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "dump_reading.h"
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -54,19 +56,9 @@ Played play(long frames, const std::string& scenarioName = "battle_mobile_touche
     return p;
 }
 
-const Json& object(const Json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return o;
-    static const Json none = Json::object();
-    return none;
-}
+const Json& object(const Json& dump, const std::string& path) { return battle::test::dumpObject(dump, path); }
 
-const Json& fields(const Json& o, const std::string& type) {
-    for (const auto& c : o["components"])
-        if (c["type"] == type) return c["fields"];
-    static const Json none = Json::object();
-    return none;
-}
+const Json& fields(const Json& o, const std::string& type) { return battle::test::dumpFields(o, type); }
 
 std::vector<const Json*> knights(const Json& dump) {
     std::vector<const Json*> out;
