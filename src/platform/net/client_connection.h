@@ -29,6 +29,9 @@ public:
     virtual void flush() = 0;
     // Closes at once; nothing more is reported.
     virtual void close() = 0;
+    // Seconds since anything at all (the transport's keepalives included) was last heard from the
+    // server while connected; 0 before that.
+    virtual double silence() const { return 0; }
 };
 
 }  // namespace platform::net

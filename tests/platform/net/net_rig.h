@@ -168,8 +168,10 @@ public:
         return *devices.back();
     }
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
+        for (int i = 0; i < frames; ++i) {
             for (auto& d : devices) d->app->tick(1.0 / 60.0);
+            server.advance(1.0 / 60.0);
+        }
     }
     // Steps until `done` holds; false if it does not within `maxFrames`.
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 300) {
