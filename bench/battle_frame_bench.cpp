@@ -1,11 +1,19 @@
-// Time per frame of the Battle scene with two armies on the field, fighting as they meet.
+// Time per frame of the started Battle scene with two armies on the field, fighting as they meet.
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
+#include <string>
+
 #include "battle/battle_types.h"
+#include "battle/character.h"
+#include "battle/unit_state_hash.h"
 #include "platform/app/app.h"
 #include "platform/content/content.h"
+#include "platform/input/input.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/ui/scenario_support.h"
+#include "settings/settings_types.h"
 
 using namespace platform;
 
@@ -30,17 +38,54 @@ void deployArmies(App& app, int units) {
     }
 }
 
-void BattleFrame(benchmark::State& state) {
+// A click on the start panel's button, as the player gives it: the battle clock runs from here on.
+void pressStart(App& app) {
+    app.tick(1.0 / 60);  // the scene starts and lays out its interface
+    Ref<GameObject> button = app.scene().findByPath("Canvas/Start panel/Start button");
+    if (!button) return;
+    auto center = scenario_support::widgetCenter(app, *button);
+    if (!center) return;
+    app.input().post({.kind = InputEvent::Kind::PointerMove, .position = *center});
+    app.input().post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
+    app.tick(1.0 / 60);
+    app.input().post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
+    app.tick(1.0 / 60);
+}
+
+void BattleFrame(benchmark::State& state, battle::Character::TargetSearch search) {
     App::Options options;
-    options.registerTypes = battle::registerTypes;
+    options.registerTypes = [](TypeRegistry& types) {
+        battle::registerTypes(types);
+        settings::registerTypes(types);
+    };
     App app(options);
+    battle::Character::shared(app).targetSearch = search;
     app.scenes().loadSceneNow("Battle");
     deployArmies(app, int(state.range(0)));
-    app.tick(1.0 / 60);  // starts them and lets the agents join the crowd
+    pressStart(app);
+    if (app.time().timeScale() == 0) state.SkipWithError("the battle did not start");
+    const std::size_t before = app.scene().objects().size();
     for (auto _ : state) app.tick(1.0 / 60);
-    state.counters["objects"] = double(app.scene().objects().size());
+    state.counters["objects_before"] = double(before);
+    state.counters["objects_after"] = double(app.scene().objects().size());
+    char hash[40];
+    std::snprintf(hash, sizeof hash, "hash=%016llx",
+                  static_cast<unsigned long long>(battle::unitStateHash(app.scene())));
+    state.SetLabel(hash);
 }
-// A fixed run of 10 s of battle, so both sizes measure the same stretch of the fight.
-BENCHMARK(BattleFrame)->Arg(200)->Arg(2000)->Iterations(600)->Unit(benchmark::kMillisecond);
+// A fixed run of 10 s of battle, so every size measures the same stretch of the fight.
+// Both searches in one binary give the same battle; the label's hash shows it.
+BENCHMARK_CAPTURE(BattleFrame, index, battle::Character::TargetSearch::Index)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BattleFrame, reference, battle::Character::TargetSearch::Reference)
+    ->Arg(200)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Iterations(600)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

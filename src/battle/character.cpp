@@ -7,6 +7,7 @@
 #include "battle/character_manager.h"
 #include "battle/manager.h"
 #include "battle/mobile.h"
+#include "battle/target_index.h"
 #include "battle/walk_area.h"
 #include "platform/anim/animator.h"
 #include "platform/app/app.h"
@@ -189,27 +190,46 @@ std::vector<Vector3> positionsOf(const std::vector<Ref<GameObject>>& objects) {
 }
 }  // namespace
 
-void Character::findCurrentTarget() {
-    enemies = scene().findAllWithTag(attackTag);
-    searchAmong(enemies, positionsOf(enemies));
+Character::Shared& Character::shared(App& app) { return app.shared<Shared>(); }
+
+bool Character::holdsTarget() const {
+    return currentTarget && TargetIndex::sqrDistance(currentTarget->transform().position(),
+                                                     transform().position()) <= TargetIndex::holdDistanceSqr;
 }
 
-void Character::searchAmong(const std::vector<Ref<GameObject>>& candidates,
-                            const std::vector<Vector3>& positions) {
-    Vector3 p = transform().position();
-    if (&candidates != &enemies) enemies = candidates;
-    float best = std::numeric_limits<float>::infinity();
-    // A target already within 2 is never given up for a closer one.
-    bool keep = currentTarget && (currentTarget->transform().position() - p).sqrMagnitude() <= 4;
-    for (std::size_t i = 0; i < candidates.size(); ++i) {
-        float d = (positions[i] - p).sqrMagnitude();
-        if (d < best) {
-            best = d;
-            if (!keep) {
-                currentTarget = candidates[i];
-                keep = d <= 4;
-            }
+void Character::findCurrentTarget() {
+    if (holdsTarget()) return;
+    std::vector<Ref<GameObject>> candidates = scene().findAllWithTag(attackTag);
+    int chosen = TargetIndex::scan(positionsOf(candidates), transform().position());
+    if (chosen != TargetIndex::none) currentTarget = candidates[std::size_t(chosen)];
+}
+
+void Character::retargetAll(App& app, const Character* except) {
+    // Nothing is created, destroyed or moved while they search, so each tag's candidates are
+    // gathered (and indexed) once for all the units that fight them.
+    struct Candidates {
+        std::vector<Ref<GameObject>> objects;
+        std::vector<Vector3> positions;
+        TargetIndex index;
+    };
+    const bool indexed = shared(app).targetSearch == TargetSearch::Index;
+    std::map<std::string, Candidates, std::less<>> lists;
+    for (Character* other : app.scene().findObjectsOfType<Character>()) {
+        if (other == except || other->holdsTarget()) continue;
+        auto list = lists.find(other->attackTag);
+        if (list == lists.end()) {
+            list = lists.emplace(other->attackTag, Candidates{}).first;
+            Candidates& c = list->second;
+            c.objects = app.scene().findAllWithTag(other->attackTag);
+            if (indexed)
+                c.index.build(positionsOf(c.objects));
+            else
+                c.positions = positionsOf(c.objects);
         }
+        const Candidates& c = list->second;
+        Vector3 p = other->transform().position();
+        int chosen = indexed ? c.index.choose(p) : TargetIndex::scan(c.positions, p);
+        if (chosen != TargetIndex::none) other->currentTarget = c.objects[std::size_t(chosen)];
     }
 }
 
@@ -308,23 +328,7 @@ Routine Character::die() {
     CharacterManager::shared(app()).gold += addGold;
     if (gameObject().tag() == "Enemy") Manager::shared(app()).enemiesKilled += 1;
 
-    // Nothing is created, destroyed or moved while they search, so each tag's list is gathered once.
-    struct Candidates {
-        std::vector<Ref<GameObject>> objects;
-        std::vector<Vector3> positions;
-    };
-    std::map<std::string, Candidates, std::less<>> lists;
-    for (Character* other : scene().findObjectsOfType<Character>()) {
-        if (other == this) continue;
-        auto list = lists.find(other->attackTag);
-        if (list == lists.end()) {
-            auto objects = scene().findAllWithTag(other->attackTag);
-            auto positions = positionsOf(objects);
-            list =
-                lists.emplace(other->attackTag, Candidates{std::move(objects), std::move(positions)}).first;
-        }
-        other->searchAmong(list->second.objects, list->second.positions);
-    }
+    retargetAll(app(), this);
 
     co_await EndOfFrame{};
     scene().destroy(gameObject());

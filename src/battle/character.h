@@ -13,6 +13,7 @@
 
 namespace platform {
 class Animator;
+class App;
 class AudioSource;
 class NavMeshAgent;
 class ParticleSystem;
@@ -26,10 +27,22 @@ class WalkArea;
 
 // Every unit of the single-player battle, of either side: its tags alone say whom it fights. Each
 // frame it fights an enemy in range, or marches on the closest enemy castle part, or wanders.
-// Target and castle searches scan every object of the tag: they run only when the target or part is
-// gone, at every death (every unit searches) and at every deployment.
+// Target and castle searches look at the objects of the tag: they run only when the target or part is
+// gone, at every death (every unit searches, through a grid of the candidates) and at every deployment.
 class Character : public platform::Behaviour {
 public:
+    // How a search finds its choice; both give the same choice, bit for bit.
+    enum class TargetSearch {
+        // A grid of the candidates built once per search of every unit.
+        Index,
+        // Every candidate looked at in list order.
+        Reference,
+    };
+    struct Shared {
+        TargetSearch targetSearch = TargetSearch::Index;
+    };
+    static Shared& shared(platform::App& app);
+
     float lives = 0;
     // Per second, while the victim is in reach.
     float damage = 0;
@@ -51,6 +64,7 @@ public:
     int skeletonAmount = 0;
     float newSkeletonsWaitTime = 0;
     platform::Ref<platform::NavMeshAgent> agent;
+    // Left empty: a copy of every candidate in every unit cost more than all the rest of a battle.
     std::vector<platform::Ref<platform::GameObject>> enemies;
     platform::Ref<platform::GameObject> health;
     platform::Ref<platform::GameObject> healthbar;
@@ -67,6 +81,8 @@ public:
     platform::Routine spawnSkeletons();
     void spawnSkeleton();
     platform::Routine die();
+    // Every unit but `except` runs `findCurrentTarget()`, over candidates gathered once per tag.
+    static void retargetAll(platform::App& app, const Character* except);
 
     bool isGoingToClickedPos() const { return goingToClickedPos; }
     bool isWizardSpawning() const { return wizardSpawns; }
@@ -75,10 +91,8 @@ public:
     static void describe(platform::TypeBuilder<Character>& t);
 
 private:
-    // The target search over an already gathered list of candidates; squared distances, since every
-    // unit runs it at every death, over every enemy.
-    void searchAmong(const std::vector<platform::Ref<platform::GameObject>>& candidates,
-                     const std::vector<platform::Vector3>& positions);
+    // A current target within 2 is never given up, so such a unit's search changes nothing.
+    bool holdsTarget() const;
     void engage();
     void wander();
     // The first controller's "Attacking"; false without controllers.

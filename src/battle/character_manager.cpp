@@ -269,7 +269,7 @@ void CharacterManager::CreateUnit(const RaycastHit& hit) {
     if (newUnitEffect) scene().instantiate(newUnitEffect, hit.point, Quaternion::lookRotation(hit.normal));
     if (characterParent) unit.transform().setParent(&characterParent->transform());
     shared(app()).gold -= troop->troopCosts;
-    for (Character* c : scene().findObjectsOfType<Character>()) c->findCurrentTarget();
+    Character::retargetAll(app(), nullptr);
 }
 
 void CharacterManager::onGUI() {

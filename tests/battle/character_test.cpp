@@ -105,7 +105,6 @@ TEST(TargetSearch, TakesTheEarlierOfTwoAtTheSameDistance) {
     knight.findCurrentTarget();
     EXPECT_EQ(knight.currentTarget.get(), &first.gameObject());
     EXPECT_EQ(knight.castleAttackPosition, (Vector3{0, 0, -20}));
-    EXPECT_EQ(knight.enemies.size(), 2u);
 }
 
 TEST(TargetSearch, NeverGivesUpATargetWithinTwo) {

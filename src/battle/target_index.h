@@ -1,0 +1,61 @@
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/core/vector3.h"
+
+namespace battle {
+
+// The target search's choice among candidates in list order, seen from `from`: the first candidate
+// within 2 if there is one, otherwise the nearest, the earlier one on a tie. This is where the walk
+// of the plain scan ends (each strictly closer candidate taken until one within 2 is held).
+// Distances are compared squared, computed by `sqrDistance`, so every search agrees to the bit.
+class TargetIndex {
+public:
+    static constexpr float holdDistanceSqr = 4;
+    static constexpr int none = -1;
+
+    static float sqrDistance(platform::Vector3 candidate, platform::Vector3 from) {
+        return (candidate - from).sqrMagnitude();
+    }
+    // The plain scan over every candidate: what the index must agree with.
+    static int scan(const std::vector<platform::Vector3>& positions, platform::Vector3 from);
+
+    // Buckets the candidates on the ground plane; positions that are not finite are never chosen.
+    void build(std::vector<platform::Vector3> positions);
+    // Index of the chosen candidate, or `none` when there is no candidate at a finite distance.
+    int choose(platform::Vector3 from) const;
+    std::size_t size() const { return positions.size(); }
+
+private:
+    struct Best {
+        float distance = 0;
+        int index = none;
+        void offer(float d, int i);
+    };
+
+    int column(float x) const;
+    int row(float z) const;
+    // Squared distance on the ground plane from `from` to a box of cells, a little short of it, so
+    // that a box is passed over only when every candidate in it is farther than the best so far.
+    float sqrGap(platform::Vector3 from, int c0, int r0, int c1, int r1) const;
+    int firstWithin(platform::Vector3 from) const;
+    int nearest(platform::Vector3 from) const;
+
+    std::vector<platform::Vector3> positions;
+    std::vector<std::uint32_t> finite;
+    // Far from the origin the rounding of positions outgrows the grid's margins; the scan serves there.
+    bool scanOnly = false;
+    float minX = 0, minZ = 0;
+    float cell = 1;
+    int width = 0, depth = 0;
+    // Candidates by cell, row after row: cell k holds items[start[k] .. start[k + 1]), ascending.
+    std::vector<std::uint32_t> start;
+    std::vector<std::uint32_t> items;
+    // Candidates per block of blockCells x blockCells cells, so that empty stretches are crossed fast.
+    int blocksWide = 0, blocksDeep = 0;
+    std::vector<std::uint32_t> blockCount;
+};
+
+}  // namespace battle
