@@ -11,6 +11,8 @@ ColliderShape BoxCollider::shape() const {
 void BoxCollider::describe(TypeBuilder<BoxCollider>& t) {
     t.field("isTrigger", &BoxCollider::isTrigger)
         .field("center", &BoxCollider::center)
+        .field("collisionGroup", &BoxCollider::collisionGroup)
+        .field("collisionMask", &BoxCollider::collisionMask)
         .field("size", &BoxCollider::size);
 }
 

@@ -15,6 +15,8 @@ ColliderShape CapsuleCollider::shape() const {
 void CapsuleCollider::describe(TypeBuilder<CapsuleCollider>& t) {
     t.field("isTrigger", &CapsuleCollider::isTrigger)
         .field("center", &CapsuleCollider::center)
+        .field("collisionGroup", &CapsuleCollider::collisionGroup)
+        .field("collisionMask", &CapsuleCollider::collisionMask)
         .field("radius", &CapsuleCollider::radius)
         .field("height", &CapsuleCollider::height)
         .field("direction", &CapsuleCollider::direction);

@@ -17,6 +17,11 @@ public:
     bool isTrigger = false;
     // Offset of the shape in the object's own axes, scaled with the object.
     Vector3 center;
+    // Bits of the groups this collider is in, and of the groups it meets: two colliders meet (touch,
+    // report trigger contacts) only when each one's mask has a bit of the other's group. Ray casts
+    // see every group. A change takes effect at the next physics stage.
+    int collisionGroup = 1;
+    int collisionMask = -1;
 
     virtual ColliderShape shape() const = 0;
     // The Rigidbody on this collider's object, or null.

@@ -43,10 +43,14 @@ struct Record {
     struct Built {
         ColliderShape shape;
         bool trigger = false;
+        int group = 0, mask = 0;
+        bool operator==(const Built&) const = default;
     };
 
     GameObject* object = nullptr;
     Rigidbody* body = nullptr;
+    // The game's collision groups of the body: every solid collider's groups, and what any of them meets.
+    int bodyGroup = 0, bodyMask = 0;
     std::vector<Collider*> colliders;  // enabled, in the order they joined
 
     // What the Bullet objects were built from.
@@ -140,6 +144,16 @@ Collider* colliderOf(const btCollisionObject* o, int childIndex) {
                                                                         : r->solid.front();
 }
 
+// The game's collision group and mask of one Bullet object: a follower's collider's, or its body's.
+std::pair<int, int> gameGroups(const Record& r, const btCollisionObject& o) {
+    int follower = o.getUserIndex();
+    if (follower >= 0 && std::size_t(follower) < r.followers.size() && r.followers[follower].collider) {
+        const Collider& c = *r.followers[follower].collider;
+        return {c.collisionGroup, c.collisionMask};
+    }
+    return {r.bodyGroup, r.bodyMask};
+}
+
 btTransform placement(const Transform& t) {
     return btTransform(toBullet(t.rotation()), toBullet(t.position()));
 }
@@ -151,10 +165,15 @@ struct HierarchyFilter final : btOverlapFilterCallback {
         if (!(a->m_collisionFilterGroup & b->m_collisionFilterMask) ||
             !(b->m_collisionFilterGroup & a->m_collisionFilterMask))
             return false;
-        Record* ra = recordOf(static_cast<btCollisionObject*>(a->m_clientObject));
-        Record* rb = recordOf(static_cast<btCollisionObject*>(b->m_clientObject));
+        auto* oa = static_cast<btCollisionObject*>(a->m_clientObject);
+        auto* ob = static_cast<btCollisionObject*>(b->m_clientObject);
+        Record* ra = recordOf(oa);
+        Record* rb = recordOf(ob);
         if (!ra || !rb) return true;
         if (ra == rb) return false;
+        auto [groupA, maskA] = gameGroups(*ra, *oa);
+        auto [groupB, maskB] = gameGroups(*rb, *ob);
+        if (!(groupA & maskB) || !(groupB & maskA)) return false;
         const Transform& ta = ra->object->transform();
         const Transform& tb = rb->object->transform();
         return !(ta.isChildOf(tb) && !ra->body) && !(tb.isChildOf(ta) && !rb->body);
@@ -227,7 +246,7 @@ struct PhysicsWorld::Impl {
     std::map<std::uint64_t, std::unique_ptr<Record>> records;
     std::vector<std::uint64_t> dirty;
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
-    std::set<Pair> touching;  // trigger pairs overlapping after the last step, by collider serial
+    std::vector<Pair> touching;  // trigger pairs overlapping after the last step, by collider serial, sorted
 
     double accumulator = 0;
     double lastClock = 0;
@@ -263,6 +282,7 @@ struct PhysicsWorld::Impl {
         r.parts.clear();
         r.solid.clear();
         r.builtFrom.clear();
+        r.bodyGroup = r.bodyMask = 0;
     }
 
     void addFollower(Record& r, Collider& c, Vector3 scale, const btTransform& base, bool onBody) {
@@ -297,7 +317,8 @@ struct PhysicsWorld::Impl {
         r.builtScale = scale;
         r.builtWithBody = r.body != nullptr;
         r.builtKinematic = r.body && r.body->isKinematic;
-        for (Collider* c : r.colliders) r.builtFrom.push_back({c->shape(), c->isTrigger});
+        for (Collider* c : r.colliders)
+            r.builtFrom.push_back({c->shape(), c->isTrigger, c->collisionGroup, c->collisionMask});
         r.placedPosition = t.position();
         r.placedRotation = t.rotation();
 
@@ -313,6 +334,8 @@ struct PhysicsWorld::Impl {
                                       made.shape.get());
             r.parts.push_back(std::move(made.shape));
             r.solid.push_back(c);
+            r.bodyGroup |= c->collisionGroup;
+            r.bodyMask |= c->collisionMask;
         }
         btCollisionShape* shape = r.compound.get();
         int group = groupBody, mask = maskBody;
@@ -353,7 +376,8 @@ struct PhysicsWorld::Impl {
         if (r.builtFrom.size() != r.colliders.size()) return true;
         for (std::size_t i = 0; i < r.colliders.size(); ++i) {
             const Collider& c = *r.colliders[i];
-            if (c.isTrigger != r.builtFrom[i].trigger || !(c.shape() == r.builtFrom[i].shape)) return true;
+            if (!(Record::Built{c.shape(), c.isTrigger, c.collisionGroup, c.collisionMask} == r.builtFrom[i]))
+                return true;
         }
         return r.object->transform().lossyScale() != r.builtScale;
     }
@@ -455,7 +479,12 @@ struct PhysicsWorld::Impl {
 
     // Trigger pairs that began to overlap in the last step, in a stable order.
     std::vector<std::pair<Ref<Collider>, Ref<Collider>>> newTriggerContacts() {
-        std::map<Pair, std::pair<Collider*, Collider*>> now;
+        struct Contact {
+            Pair key;
+            Collider* a;
+            Collider* b;
+        };
+        std::vector<Contact> now;
         int count = dispatcher.getNumManifolds();
         for (int i = 0; i < count; ++i) {
             btPersistentManifold* m = dispatcher.getManifoldByIndexInternal(i);
@@ -473,14 +502,20 @@ struct PhysicsWorld::Impl {
                 // Only a trigger's own pairs count, not a solid child of a body meeting another solid.
                 if (!ca->isTrigger && !cb->isTrigger) continue;
                 if (ca->serial() > cb->serial()) std::swap(ca, cb);
-                now.emplace(Pair{ca->serial(), cb->serial()}, std::pair{ca, cb});
+                now.push_back({Pair{ca->serial(), cb->serial()}, ca, cb});
             }
         }
+        // Sorted vectors rather than trees: thousands of pairs touch in a crowded battle.
+        std::sort(now.begin(), now.end(), [](const Contact& x, const Contact& y) { return x.key < y.key; });
+        now.erase(std::unique(now.begin(), now.end(),
+                              [](const Contact& x, const Contact& y) { return x.key == y.key; }),
+                  now.end());
         std::vector<std::pair<Ref<Collider>, Ref<Collider>>> began;
-        std::set<Pair> keys;
-        for (auto& [key, pair] : now) {
-            keys.insert(key);
-            if (!touching.count(key)) began.emplace_back(pair.first, pair.second);
+        std::vector<Pair> keys;
+        keys.reserve(now.size());
+        for (const Contact& c : now) {
+            keys.push_back(c.key);
+            if (!std::binary_search(touching.begin(), touching.end(), c.key)) began.emplace_back(c.a, c.b);
         }
         touching = std::move(keys);
         return began;

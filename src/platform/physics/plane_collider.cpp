@@ -9,7 +9,10 @@ ColliderShape PlaneCollider::shape() const {
 }
 
 void PlaneCollider::describe(TypeBuilder<PlaneCollider>& t) {
-    t.field("isTrigger", &PlaneCollider::isTrigger).field("center", &PlaneCollider::center);
+    t.field("isTrigger", &PlaneCollider::isTrigger)
+        .field("center", &PlaneCollider::center)
+        .field("collisionGroup", &PlaneCollider::collisionGroup)
+        .field("collisionMask", &PlaneCollider::collisionMask);
 }
 
 }  // namespace platform

@@ -11,6 +11,8 @@ ColliderShape SphereCollider::shape() const {
 void SphereCollider::describe(TypeBuilder<SphereCollider>& t) {
     t.field("isTrigger", &SphereCollider::isTrigger)
         .field("center", &SphereCollider::center)
+        .field("collisionGroup", &SphereCollider::collisionGroup)
+        .field("collisionMask", &SphereCollider::collisionMask)
         .field("radius", &SphereCollider::radius);
 }
 

@@ -142,3 +142,46 @@ TEST_F(TriggerContact, FastArrowMeetsTheGround) {
     EXPECT_EQ(journal, (std::vector<std::string>{"arrow<ground"}));
     EXPECT_FALSE(app.scene().find("arrow"));
 }
+
+TEST_F(TriggerContact, MeetsOnlyWhereEachMaskHasTheOthersGroup) {
+    struct Case {
+        int groupA, maskA, groupB, maskB;
+        std::size_t expected;
+    };
+    for (Case c : {Case{1, -1, 1, -1, 2}, Case{2, 1, 2, 1, 0}, Case{2, 1, 1, -1, 2}, Case{2, -1, 1, 4, 0},
+                   Case{6, 4, 4, 2, 2}}) {
+        App local;
+        auto& a = local.scene().createObject("a");
+        auto& ca = a.addComponent<SphereCollider>();
+        ca.isTrigger = true;
+        ca.collisionGroup = c.groupA;
+        ca.collisionMask = c.maskA;
+        a.addComponent<Rigidbody>().useGravity = false;
+        auto& b = local.scene().createObject("b");
+        b.transform().setPosition({0, 0.5f, 0});
+        auto& cb = b.addComponent<BoxCollider>();
+        cb.collisionGroup = c.groupB;
+        cb.collisionMask = c.maskB;
+        std::vector<std::string> seen;
+        a.addComponent<TriggerProbe>().journal = &seen;
+        b.addComponent<TriggerProbe>().journal = &seen;
+        for (int i = 0; i < 5; ++i) local.tick(0.02);
+        EXPECT_EQ(seen.size(), c.expected) << c.groupA << " " << c.maskA << " " << c.groupB << " " << c.maskB;
+        // A ray sees every group.
+        EXPECT_TRUE(local.physics().raycast({0, 5, 0}, Vector3::down()));
+    }
+}
+
+TEST_F(TriggerContact, AChangedGroupTakesEffectAtTheNextStep) {
+    auto& gate = box("gate", {0, 0, 0}, true);
+    gate.collisionGroup = 2;
+    gate.collisionMask = 1;
+    probe(gate.gameObject());
+    auto& rb = ball("ball", {0, 0, 0}, {0, 0, 0});
+    rb.gameObject().getComponent<SphereCollider>()->collisionGroup = 2;
+    steps(3);
+    EXPECT_TRUE(journal.empty());
+    gate.collisionMask = 3;
+    steps(3);
+    EXPECT_EQ(journal, (std::vector<std::string>{"gate<ball"}));
+}
