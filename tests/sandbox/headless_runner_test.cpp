@@ -95,23 +95,56 @@ TEST(HeadlessRunner, ScenarioEventsApplyBeforeTheirFrame) {
     EXPECT_EQ((*flag)["color"], Json::array({0, 0, 1, 1}));
 }
 
+// The documented exit codes of the executable.
+constexpr int usageError = 2;
+constexpr int badContent = 4;
+
 TEST(HeadlessRunner, BadScenarioIsRefusedWithFileEventAndFault) {
     GameRun r = runGame("--scene Sandbox --frames 10 --input " + scenario("bad_event.json"));
-    EXPECT_EQ(r.exitCode, 2);
+    EXPECT_EQ(r.exitCode, badContent);
     EXPECT_NE(r.errors.find("bad_event.json: /events/1/key_down: unknown key \"spacebar\""),
               std::string::npos)
         << r.errors;
 }
 
-TEST(HeadlessRunner, BadCommandLinesAreRefused) {
-    const char* cases[] = {"--frames -3", "--screen 12", "--scene", "--input /no/such/file.json",
-                           "--server nohostport"};
+TEST(HeadlessRunner, BadCommandLinesAreRefusedWithTheUsageCode) {
+    // Faults found by the argument library and by the game's own checks alike.
+    const char* cases[] = {"--frames -3",
+                           "--frames",
+                           "--screen 12",
+                           "--screen 99999999999x1080",
+                           "--screen 1920x1080x",
+                           "--scene",
+                           "--input /no/such/file.json",
+                           "--server nohostport",
+                           "--dt nan",
+                           "--dt -nan",
+                           "--dt inf",
+                           "--dt 0",
+                           "--no-such-option",
+                           "stray"};
     for (const char* c : cases) {
         GameRun r = runGame(c);
-        EXPECT_NE(r.exitCode, 0) << c;
+        EXPECT_EQ(r.exitCode, usageError) << c << ": " << r.errors;
         EXPECT_FALSE(r.errors.empty()) << c;
     }
+}
+
+TEST(HeadlessRunner, MissingSceneIsBadContent) {
     GameRun missing = runGame("--scene NoSuchScene --frames 1");
-    EXPECT_EQ(missing.exitCode, 2);
+    EXPECT_EQ(missing.exitCode, badContent);
     EXPECT_NE(missing.errors.find("NoSuchScene"), std::string::npos) << missing.errors;
+}
+
+TEST(HeadlessRunner, ScenarioEventPastTheLastFrameIsWarned) {
+    auto file = std::filesystem::temp_directory_path() / "ramparts-late-event.json";
+    std::ofstream(file) << R"({ "events": [ { "frame": 5, "key_down": "space" },
+                                             { "frame": 10, "key_up": "space" },
+                                             { "frame": 50, "scroll": 1 } ] })";
+    GameRun r = runGame("--scene Sandbox --frames 10 --input " + file.string());
+    std::filesystem::remove(file);
+    EXPECT_EQ(r.exitCode, 0) << r.errors;
+    EXPECT_EQ(r.errors.find("/events/0"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("/events/1: frame 10 lies past the last frame"), std::string::npos) << r.errors;
+    EXPECT_NE(r.errors.find("/events/2: frame 50 lies past the last frame"), std::string::npos) << r.errors;
 }

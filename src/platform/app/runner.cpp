@@ -1,7 +1,8 @@
 #include "platform/app/runner.h"
 
 #include <CLI/CLI.hpp>
-#include <cstdio>
+#include <charconv>
+#include <cmath>
 #include <fstream>
 #include <iostream>
 
@@ -10,11 +11,44 @@
 #include "platform/app/state_dump.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
+#include "platform/core/log.h"
+#include "platform/core/text.h"
 #include "platform/net/server_address.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_manager.h"
 
 namespace platform {
+
+namespace {
+
+// A range check alone lets NaN through, since every comparison with it is false.
+CLI::Validator finiteNumber() {
+    return CLI::Validator(
+        [](std::string& text) -> std::string {
+            double v = 0;
+            if (!CLI::detail::lexical_cast(text, v) || !std::isfinite(v)) return "expected a finite number";
+            return {};
+        },
+        "FINITE");
+}
+
+// Whole pixels from 16 to 16384, written as digits only.
+std::optional<int> screenSide(std::string_view text) {
+    int v = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+    if (ec != std::errc() || end != text.data() + text.size() || v < 16 || v > 16384) return std::nullopt;
+    return v;
+}
+
+// Warns of events that a run of `frames` frames never reaches, so they are not silently lost.
+void warnOfUnreachedEvents(const Scenario& scenario, long frames, Log& log) {
+    for (const Scenario::Event* e : scenario.eventsFrom(std::uint64_t(frames)))
+        log.write(concat("Scenario ", scenario.file(), ": /events/", int(e->index), ": frame ", int(e->frame),
+                         " lies past the last frame of the run (--frames ", int(frames),
+                         "); the event never fires"));
+}
+
+}  // namespace
 
 std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCode) {
     RunnerOptions o;
@@ -26,7 +60,9 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     cli.add_option("--scene", o.scene, "scene to start with");
     cli.add_option("--frames", frames, "number of frames to run, then exit")
         ->check(CLI::Range(0L, 100000000L));
-    cli.add_option("--dt", o.dt, "seconds per frame in a headless run")->check(CLI::Range(0.0001, 1.0));
+    cli.add_option("--dt", o.dt, "seconds per frame in a headless run")
+        ->check(finiteNumber())
+        ->check(CLI::Range(0.0001, 1.0));
     cli.add_option("--seed", o.seed, "seed of the random numbers");
     cli.add_option("--input", input, "scenario file (JSON) of events by frame")->check(CLI::ExistingFile);
     cli.add_option("--dump", dump, "write the final state as JSON to this file");
@@ -39,7 +75,8 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-        exitCode = cli.exit(e);
+        // The library's own codes differ by fault; the game has one for every usage error.
+        exitCode = cli.exit(e) == 0 ? ExitCode::ok : ExitCode::usage;
         return std::nullopt;
     }
     if (frames >= 0) o.frames = frames;
@@ -49,22 +86,25 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     o.contentDir = contentDir;
     o.screenshot = screenshot;
     if (!screen.empty()) {
-        int w = 0, h = 0;
-        char x = 0;
-        if (std::sscanf(screen.c_str(), "%d%c%d", &w, &x, &h) != 3 || x != 'x' || w < 16 || h < 16 ||
-            w > 16384 || h > 16384) {
-            std::cerr << "--screen: expected WxH, for example 1920x1080\n";
-            exitCode = 2;
+        std::size_t x = screen.find('x');
+        std::optional<int> w, h;
+        if (x != std::string::npos) {
+            w = screenSide(std::string_view(screen).substr(0, x));
+            h = screenSide(std::string_view(screen).substr(x + 1));
+        }
+        if (!w || !h) {
+            std::cerr << "--screen: expected WxH from 16x16 to 16384x16384, for example 1920x1080\n";
+            exitCode = ExitCode::usage;
             return std::nullopt;
         }
-        o.screenWidth = w;
-        o.screenHeight = h;
+        o.screenWidth = *w;
+        o.screenHeight = *h;
     }
     if (!o.server.empty()) {
         std::string problem;
         if (!net::ServerAddress::parse(o.server, &problem)) {
             std::cerr << "--server: " << problem << "\n";
-            exitCode = 2;
+            exitCode = ExitCode::usage;
             return std::nullopt;
         }
     }
@@ -84,11 +124,12 @@ bool loadScenario(const RunnerOptions& options, std::optional<Scenario>& scenari
 
 int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) {
     std::optional<Scenario> scenario;
-    if (!loadScenario(options, scenario)) return 2;
+    if (!loadScenario(options, scenario)) return ExitCode::badContent;
     std::function<void(App&)> player;
     if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app);
 
     long frames = options.frames.value_or(600);
+    if (scenario) warnOfUnreachedEvents(*scenario, frames, app.log());
     for (long f = 0; f < frames && !app.quitting(); ++f) {
         if (scenario) scenario->apply(app, std::uint64_t(f));
         if (player) player(app);
@@ -101,14 +142,14 @@ int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) 
         out << dumpState(app).dump(2) << "\n";
         if (!out) {
             std::cerr << "Cannot write the dump to " << options.dump << "\n";
-            return 1;
+            return ExitCode::failed;
         }
     }
     if (scenario && scenario->failures() > 0) {
         std::cerr << scenario->failures() << " scenario event(s) failed; see the log\n";
-        return 3;
+        return ExitCode::scenarioFailed;
     }
-    return 0;
+    return ExitCode::ok;
 }
 
 int run(const RunnerOptions& options, const GameHooks& hooks) {
@@ -132,7 +173,7 @@ int run(const RunnerOptions& options, const GameHooks& hooks) {
         app.scenes().loadSceneNow(scene);
     } catch (const ContentError& e) {
         std::cerr << e.what() << "\n";
-        return 2;
+        return ExitCode::badContent;
     }
     if (inWindow) return hooks.window(options, app);
     return runHeadless(options, app, hooks);

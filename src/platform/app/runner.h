@@ -11,6 +11,19 @@ namespace platform {
 class App;
 class TypeRegistry;
 
+// The exit codes of the game executable.
+struct ExitCode {
+    static constexpr int ok = 0;
+    // The run could not write what it was asked to (the dump).
+    static constexpr int failed = 1;
+    // The command line is wrong: an unknown option, a missing or malformed value.
+    static constexpr int usage = 2;
+    // Scenario events could not be applied during the run (see the log).
+    static constexpr int scenarioFailed = 3;
+    // Content or a scenario file was refused before play (the message names file and place).
+    static constexpr int badContent = 4;
+};
+
 // The command line of the game executable.
 struct RunnerOptions {
     bool headless = false;
@@ -40,7 +53,8 @@ struct GameHooks {
     std::function<int(const RunnerOptions&, App&)> window;
 };
 
-// Parses the command line; prints what is wrong and returns nullopt (the exit code in `exitCode`).
+// Parses the command line; prints what is wrong and returns nullopt (the exit code in `exitCode`:
+// ExitCode::usage, or ok after --help).
 std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCode);
 
 // Runs the game as the options say; returns the process exit code.

@@ -196,6 +196,13 @@ Scenario Scenario::parse(const Json& doc, const std::string& fileName) {
     return s;
 }
 
+std::vector<const Scenario::Event*> Scenario::eventsFrom(std::uint64_t frame) const {
+    std::vector<const Event*> result;
+    for (const Event& e : events)
+        if (e.frame >= frame) result.push_back(&e);
+    return result;
+}
+
 void Scenario::fail(App& app, const Event& e, const std::string& message) {
     ++failed;
     app.log().write(concat("Scenario ", fileName, ": /events/", int(e.index), ": ", message));

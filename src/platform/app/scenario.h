@@ -50,6 +50,8 @@ public:
     // exist then) are logged and counted, and the run goes on.
     void apply(App& app, std::uint64_t frame);
     int failures() const { return failed; }
+    // The events at frame `frame` or later, in frame order.
+    std::vector<const Event*> eventsFrom(std::uint64_t frame) const;
     const std::string& file() const { return fileName; }
 
 private:

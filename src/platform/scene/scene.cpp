@@ -26,10 +26,8 @@ Scene::~Scene() {
                 c->onDestroy();
             }
     }
-    for (auto& o : allObjects) {
-        for (auto& c : o->componentList)
-            if (auto* b = dynamic_cast<Behaviour*>(c.get())) application.routines().stopAll(*b);
-    }
+    // Every behaviour goes: one pass over the routines, not one per behaviour.
+    application.routines().stopEveryRoutine();
     allObjects.clear();
 }
 

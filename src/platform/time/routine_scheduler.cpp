@@ -66,20 +66,27 @@ void RoutineScheduler::park(Running r) {
 }
 
 void RoutineScheduler::stopAll(Behaviour& owner) {
+    // One pass that compacts the list: erasing each match on its own made stopping many routines
+    // quadratic.
     auto drop = [&](std::vector<Running>& list) {
-        for (auto it = list.begin(); it != list.end();) {
-            if (it->ownerKey == &owner) {
-                it->handle.destroy();
-                it = list.erase(it);
-            } else {
-                ++it;
-            }
-        }
+        std::erase_if(list, [&](Running& r) {
+            if (r.ownerKey != &owner) return false;
+            r.handle.destroy();
+            return true;
+        });
     };
     drop(waitingTimed);
     drop(waitingEnd);
     // The running routine may belong to this owner; it is dropped when it next suspends.
     if (current && currentOwner == &owner) currentStopped = true;
+}
+
+void RoutineScheduler::stopEveryRoutine() {
+    for (auto* list : {&waitingTimed, &waitingEnd}) {
+        for (auto& r : *list) r.handle.destroy();
+        list->clear();
+    }
+    if (current) currentStopped = true;
 }
 
 void RoutineScheduler::resumeList(std::vector<Running>& list, bool timed) {

@@ -26,6 +26,8 @@ public:
 
     void start(Behaviour& owner, Routine routine);
     void stopAll(Behaviour& owner);
+    // Stops the routines of every owner in one pass, for a scene that goes as a whole.
+    void stopEveryRoutine();
     void invoke(Behaviour& owner, std::string_view operation, float first, float interval, bool repeat);
     void cancelInvokes(Behaviour& owner);
     void destroyLater(Object& target, float seconds);

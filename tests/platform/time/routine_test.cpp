@@ -98,3 +98,47 @@ TEST(Invocations, UnknownOperationIsRefusedWithALogLine) {
     EXPECT_EQ(app.routines().invocationCount(), 0u);
     EXPECT_TRUE(app.log().contains("NoSuchThing"));
 }
+
+namespace {
+struct Counter : Behaviour {
+    int wakes = 0;
+    Routine tick() {
+        for (;;) {
+            co_await NextFrame{};
+            ++wakes;
+        }
+    }
+};
+}  // namespace
+
+TEST(Routines, StoppingOneOwnerLeavesTheOthersRunning) {
+    App app;
+    auto& a = app.scene().createObject("a").addComponent<Counter>();
+    auto& b = app.scene().createObject("b").addComponent<Counter>();
+    // Interleaved, so a stop that compacts the list must keep every other entry.
+    for (int i = 0; i < 1000; ++i) {
+        a.startRoutine(a.tick());
+        b.startRoutine(b.tick());
+    }
+    app.tick(frame);
+    a.stopAllRoutines();
+    EXPECT_EQ(app.routines().routineCount(), 1000u);
+    app.tick(frame);
+    app.tick(frame);
+    EXPECT_EQ(a.wakes, 1000);
+    EXPECT_EQ(b.wakes, 3000);
+}
+
+TEST(Routines, EveryRoutineStopsWithTheScene) {
+    auto app = std::make_unique<App>();
+    for (int k = 0; k < 50; ++k) {
+        auto& c = app->scene().createObject("c").addComponent<Counter>();
+        for (int i = 0; i < 200; ++i) c.startRoutine(c.tick());
+    }
+    app->tick(frame);
+    EXPECT_EQ(app->routines().routineCount(), 10000u);
+    app->routines().stopEveryRoutine();
+    EXPECT_EQ(app->routines().routineCount(), 0u);
+    app->tick(frame);
+    app.reset();  // the sanitizer build finds any routine frame left behind
+}

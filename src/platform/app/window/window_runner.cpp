@@ -83,7 +83,7 @@ struct WindowEvents {
 
 int runWindow(const RunnerOptions& options, App& app) {
     std::optional<Scenario> scenario;
-    if (!loadScenario(options, scenario)) return 2;
+    if (!loadScenario(options, scenario)) return ExitCode::badContent;
 
     std::optional<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
