@@ -2,6 +2,7 @@
 
 #include <sqlite3.h>
 
+#include <cctype>
 #include <cmath>
 #include <cstdlib>
 #include <limits>
@@ -106,6 +107,22 @@ float readFloat(sqlite3_stmt* s, int column) {
     }
 }
 
+// A file path as the path of an SQLite URI: every byte outside the unreserved set and '/' escaped.
+std::string uriPath(std::string_view path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string out;
+    for (unsigned char c : path) {
+        if (std::isalnum(c) || c == '/' || c == '-' || c == '.' || c == '_' || c == '~') {
+            out += char(c);
+        } else {
+            out += '%';
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        }
+    }
+    return out;
+}
+
 std::string shown(std::string_view key) {
     if (key.size() <= maxKeyInLog) return "'" + std::string(key) + "'";
     return "'" + std::string(key.substr(0, maxKeyInLog)) + "...'";
@@ -161,6 +178,10 @@ public:
     // Opens name (a file, or ":memory:"), makes an empty database a store and checks that any other
     // one is ours and undamaged.
     static Opening open(const std::string& name, bool inMemory, Log& log);
+    // Opens a store file for reading only, changing nothing on disk: the way in when the file or its
+    // folder cannot be written.
+    static Opening openForReading(const std::filesystem::path& file, Log& log);
+    bool readOnly() { return sqlite3_db_readonly(db.get(), "main") == 1; }
 
     template <class Read>
     auto find(std::string_view key, Kind kind, Read read);
@@ -173,7 +194,7 @@ public:
 
 private:
     Connection(Database db, Log& log) : db(std::move(db)), log(&log) {}
-    static OpenStatus makeStore(sqlite3* db, bool inMemory, std::string& problem);
+    static OpenStatus makeStore(sqlite3* db, bool inMemory, bool forReading, std::string& problem);
     int prepare();
     void fail(std::string_view what, std::string_view key, int rc);
 
@@ -199,7 +220,7 @@ PreferenceStore::Connection::Opening PreferenceStore::Connection::open(const std
     }
     sqlite3_extended_result_codes(db.get(), 1);
     sqlite3_busy_timeout(db.get(), busyTimeoutMs);
-    result.status = makeStore(db.get(), inMemory, result.problem);
+    result.status = makeStore(db.get(), inMemory, false, result.problem);
     if (result.status != OpenStatus::ok) return result;
 
     std::unique_ptr<Connection> connection(new Connection(std::move(db), log));
@@ -208,13 +229,48 @@ PreferenceStore::Connection::Opening PreferenceStore::Connection::open(const std
         result.problem = sqlite3_errmsg(connection->db.get());
         return result;
     }
-    if (!inMemory && sqlite3_db_readonly(connection->db.get(), "main") == 1)
-        log.write("preferences: " + name + " is read-only; changes will not be kept");
     result.connection = std::move(connection);
     return result;
 }
 
-OpenStatus PreferenceStore::Connection::makeStore(sqlite3* db, bool inMemory, std::string& problem) {
+PreferenceStore::Connection::Opening PreferenceStore::Connection::openForReading(
+    const std::filesystem::path& file, Log& log) {
+    Opening result;
+    std::error_code ec;
+    std::filesystem::path absolute = std::filesystem::absolute(file, ec);
+    if (ec) {
+        result.problem = ec.message();
+        return result;
+    }
+    // Read-only first, which still sees the write-ahead log; then immutable, which needs no
+    // shared-memory file beside the store (a folder that cannot be written has none).
+    for (const char* mode : {"mode=ro", "immutable=1"}) {
+        std::string uri = "file:" + uriPath(absolute.string()) + "?" + mode;
+        sqlite3* raw = nullptr;
+        int rc = sqlite3_open_v2(uri.c_str(), &raw, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr);
+        Database db(raw);
+        if (rc != SQLITE_OK) {
+            result.problem = raw ? sqlite3_errmsg(raw) : sqlite3_errstr(rc);
+            continue;
+        }
+        sqlite3_extended_result_codes(db.get(), 1);
+        sqlite3_busy_timeout(db.get(), busyTimeoutMs);
+        result.status = makeStore(db.get(), false, true, result.problem);
+        if (result.status != OpenStatus::ok) continue;
+        std::unique_ptr<Connection> connection(new Connection(std::move(db), log));
+        if (rc = connection->prepare(); rc != SQLITE_OK) {
+            result.status = classify(rc);
+            result.problem = sqlite3_errmsg(connection->db.get());
+            continue;
+        }
+        result.connection = std::move(connection);
+        return result;
+    }
+    return result;
+}
+
+OpenStatus PreferenceStore::Connection::makeStore(sqlite3* db, bool inMemory, bool forReading,
+                                                  std::string& problem) {
     auto failed = [&](int rc) {
         problem = sqlite3_errmsg(db);
         return classify(rc);
@@ -254,6 +310,9 @@ OpenStatus PreferenceStore::Connection::makeStore(sqlite3* db, bool inMemory, st
             return OpenStatus::notAStore;
         }
     }
+
+    // An empty file read as it stands holds no values; nothing is created in it.
+    if (forReading) return OpenStatus::ok;
 
     if (!inMemory) {
         // The mode is kept in the file; a file system without shared memory keeps the old mode and the
@@ -418,13 +477,34 @@ PreferenceStore::PreferenceStore(const std::filesystem::path& file, Log& log) {
                   aside.string() + " and started a new one");
         opening = Connection::open(name, false, log);
     }
-    if (opening.status != OpenStatus::ok) {
-        keepInMemory("cannot use " + name + " (" + opening.problem + ")");
+    if (opening.status == OpenStatus::ok && !opening.connection->readOnly()) {
+        connection = std::move(opening.connection);
+        this->file = file;
         return;
     }
 
-    connection = std::move(opening.connection);
-    this->file = file;
+    // A store that can be read but not written still gives its values; the run's changes stay in
+    // memory, and the player is told once rather than at every write.
+    std::string problem = opening.status == OpenStatus::ok ? "the file is read-only" : opening.problem;
+    opening.connection.reset();
+    auto reading = Connection::openForReading(file, log);
+    if (reading.status != OpenStatus::ok) {
+        keepInMemory("cannot use " + name + " (" + problem + ")");
+        return;
+    }
+    auto stored = reading.connection->list();
+    reading.connection.reset();
+    *this = inMemory(log);
+    for (const auto& [key, value] : stored) {
+        if (const int* i = std::get_if<int>(&value))
+            setInt(key, *i);
+        else if (const float* f = std::get_if<float>(&value))
+            setFloat(key, *f);
+        else
+            setString(key, std::get<std::string>(value));
+    }
+    log.write("preferences: " + name + " can be read but not written (" + problem +
+              "); its values are used and this run's changes are kept in memory only");
 }
 
 PreferenceStore PreferenceStore::inMemory(Log& log) {

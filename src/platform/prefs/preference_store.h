@@ -22,8 +22,10 @@ public:
     // Opens or creates the store file (parent folders created). A file that cannot be opened as a
     // store (not a database, or the wrong schema) is renamed aside to "<file>.corrupt-<N>" (N the first
     // free number), with a log line naming both paths, and a new store is started; never silently
-    // overwritten. When the file cannot be used at all (no permission, locked, cannot be moved aside)
-    // the store keeps its values in memory for this run and says so in the log.
+    // overwritten. A store that can be read but not written (a read-only file or folder) is read into
+    // memory, where this run's changes are kept, with one log line. When the file cannot be used at all
+    // (no permission, locked, cannot be moved aside) the store keeps its values in memory for this run
+    // and says so in the log.
     PreferenceStore(const std::filesystem::path& file, Log& log);
     // A store that lives in memory only (":memory:"), for tests.
     static PreferenceStore inMemory(Log& log);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <limits>
 #include <optional>
@@ -342,6 +343,71 @@ TEST(PreferenceFile, FolderInTheWayIsLeftAloneAndValuesStayInMemory) {
     EXPECT_TRUE(store.path().empty());
     store.setInt("gems", 30);
     EXPECT_EQ(store.getInt("gems"), 30);
+}
+
+// Runs `check` in a child process without the right to override file permissions (as "nobody"
+// when the test runs as root); returns its exit status, 0 when every check held.
+int runUnprivileged(const std::function<int()>& check) {
+    pid_t child = fork();
+    if (child < 0) return -1;
+    if (child == 0) {
+        if (geteuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(100);
+        _exit(check());
+    }
+    int status = 0;
+    if (waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 200;
+}
+
+TEST(PreferenceFile, ReadOnlyStoreIsReadAndTheRunsChangesStayInMemory) {
+    struct Case {
+        const char* what;
+        fs::perms folder;
+        fs::perms file;
+    };
+    const Case cases[] = {
+        {"read-only folder", fs::perms(0555), fs::perms(0666)},
+        {"read-only file", fs::perms(0777), fs::perms(0444)},
+        {"both read-only", fs::perms(0555), fs::perms(0444)},
+    };
+    for (const Case& c : cases) {
+        TempFolder folder;
+        const fs::path dir = folder.root / "data";
+        const fs::path file = dir / "preferences.db";
+        {
+            Log log;
+            PreferenceStore store(file, log);
+            store.setInt("gems", 30);
+            store.setFloat("volume", 0.00995f);
+            store.setString("Username", "ann");
+        }
+        ASSERT_FALSE(fs::exists(withSuffix(file, "-wal"))) << c.what;
+        const std::string before = fileBytes(file);
+        fs::permissions(folder.root, fs::perms(0755));
+        fs::permissions(file, c.file);
+        fs::permissions(dir, c.folder);
+
+        int status = runUnprivileged([&] {
+            Log log;
+            PreferenceStore store(file, log);
+            if (store.getInt("gems") != 30 || store.getFloat("volume") != 0.00995f ||
+                store.getString("Username") != "ann")
+                return 1;
+            store.setInt("gems", 31);
+            store.setFloat("volume", 0.5f);
+            store.deleteKey("Username");
+            if (store.getInt("gems") != 31 || store.getFloat("volume") != 0.5f || store.hasKey("Username"))
+                return 2;
+            if (log.lines().size() != 1 || !log.contains("can be read but not written") ||
+                !log.contains(file.string()))
+                return 3;
+            return 0;
+        });
+        fs::permissions(dir, fs::perms(0755));
+        EXPECT_EQ(status, 0) << c.what << ": 1 values not read, 2 changes not kept, 3 not told exactly once";
+        EXPECT_EQ(fileBytes(file), before) << c.what;
+        EXPECT_FALSE(fs::exists(withSuffix(file, ".corrupt-1"))) << c.what;
+    }
 }
 
 TEST(PreferenceFaults, WriteThatCannotGetTheLockIsLoggedAndTheStoreCarriesOn) {
