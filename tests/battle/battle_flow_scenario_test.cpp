@@ -1,14 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "dump_reading.h"
+#include "support/dump_reading.h"
+#include "support/game_run.h"
 
-#include <cstdio>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <regex>
-#include <sstream>
 
 #include "battle/battle_types.h"
 #include "battle/manager.h"
@@ -28,38 +24,23 @@ struct GameRun {
 };
 
 // The Battle scene through the game executable; its printed lines and its dump.
-GameRun runBattle(const std::string& arguments) {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("ramparts-flow-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
-    auto dump = dir / "dump.json";
-    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene Battle " + arguments +
-                          " --dump " + dump.string() + " >" + (dir / "out.txt").string() + " 2>" +
-                          (dir / "err.txt").string();
-    int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command;
-    GameRun r;
-    if (std::filesystem::exists(dump)) r.dump = Json::parse(std::ifstream(dump));
-    std::stringstream out;
-    out << std::ifstream(dir / "out.txt").rdbuf();
-    r.out = out.str();
-    std::filesystem::remove_all(dir);
-    return r;
+GameRun runBattle(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {"--headless", "--scene", "Battle"});
+    test::GameRun run = test::runGame(arguments);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return {run.dump, run.out};
 }
 
-std::string scenario(const std::string& name) {
-    return std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/" + name;
-}
+std::string scenario(const std::string& name) { return test::scenarioFile(name); }
 
-const Json& object(const Json& dump, const std::string& path) { return battle::test::dumpObject(dump, path); }
+const Json& object(const Json& dump, const std::string& path) { return test::dumpObject(dump, path); }
 
-const Json& fields(const Json& o, const std::string& type) { return battle::test::dumpFields(o, type); }
+const Json& fields(const Json& o, const std::string& type) { return test::dumpFields(o, type); }
 
 }  // namespace
 
 TEST(BattleFlowScenario, APlayerStartsDeploysBombsAndHoldsOutToVictory) {
-    GameRun r = runBattle("--frames 1800 --input " + scenario("battle_flow_victory.json"));
+    GameRun r = runBattle({"--frames", "1800", "--input", scenario("battle_flow_victory.json")});
     const Json& d = r.dump;
     ASSERT_EQ(d["frame"], 1800);
     EXPECT_EQ(d["shared"]["Manager"]["victory"], true);
@@ -87,7 +68,7 @@ TEST(BattleFlowScenario, APlayerStartsDeploysBombsAndHoldsOutToVictory) {
 }
 
 TEST(BattleFlowScenario, SurrenderShowsTheGameOverPanelAndRestartBeginsAgain) {
-    GameRun r = runBattle("--frames 300 --input " + scenario("battle_flow_surrender.json"));
+    GameRun r = runBattle({"--frames", "300", "--input", scenario("battle_flow_surrender.json")});
     const Json& d = r.dump;
     ASSERT_EQ(d["scene"], "Battle");
     EXPECT_EQ(d["shared"]["Manager"]["gameOver"], false) << "a new battle";
@@ -98,7 +79,7 @@ TEST(BattleFlowScenario, SurrenderShowsTheGameOverPanelAndRestartBeginsAgain) {
 }
 
 TEST(BattleFlowScenario, TheAutoplayerEndsTheBattleWithinTenMinutes) {
-    GameRun r = runBattle("--autoplay --frames 36000");
+    GameRun r = runBattle({"--autoplay", "--frames", "36000"});
     std::smatch m;
     ASSERT_TRUE(std::regex_search(
         r.out, m, std::regex(R"(Battle: (victory|defeat) after ([0-9.]+) s, (\d+) kills, (-?\d+) gold)")))

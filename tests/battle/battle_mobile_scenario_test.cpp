@@ -1,10 +1,10 @@
 #include <gtest/gtest.h>
 
-#include "dump_reading.h"
+#include "support/dump_reading.h"
+#include "support/game_run.h"
+#include "support/scratch_folder.h"
 
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -29,36 +29,30 @@ struct Played {
 
 Played play(long frames, const std::string& scenarioName = "battle_mobile_touches.json",
             const std::map<std::string, PreferenceStore::Value>& stored = {}) {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("ramparts-mobile-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
-         "-" + std::to_string(frames));
-    std::filesystem::remove_all(dir);
-    std::filesystem::create_directories(dir);
+    test::ScratchFolder dir;
+    auto data = dir / "data";
+    std::filesystem::create_directories(data);
     if (!stored.empty()) {
         Log log;
-        PreferenceStore store(preferenceFile(dir), log);
+        PreferenceStore store(preferenceFile(data), log);
         for (const auto& [key, value] : stored) {
             if (auto* i = std::get_if<int>(&value)) store.setInt(key, *i);
             if (auto* f = std::get_if<float>(&value)) store.setFloat(key, *f);
         }
     }
-    auto dump = dir / "dump.json";
-    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene 'Battle Mobile' --frames " +
-                          std::to_string(frames) + " --input " + RAMPARTS_TEST_DATA_DIR + "/scenarios/" +
-                          scenarioName + " --data-dir " + dir.string() + " --dump " + dump.string() +
-                          " >/dev/null 2>" + (dir / "err.txt").string();
+    test::GameRun run = test::runGame({"--headless", "--scene", "Battle Mobile", "--frames", std::to_string(frames),
+                                       "--input", test::scenarioFile(scenarioName), "--data-dir", data.string()},
+                                      dir);
     Played p;
-    p.status = std::system(command.c_str());
-    EXPECT_EQ(p.status, 0) << command;
-    if (std::filesystem::exists(dump)) p.dump = Json::parse(std::ifstream(dump));
-    std::filesystem::remove_all(dir);
+    p.status = run.exitCode;
+    EXPECT_EQ(p.status, 0) << run.errors;
+    p.dump = run.dump;
     return p;
 }
 
-const Json& object(const Json& dump, const std::string& path) { return battle::test::dumpObject(dump, path); }
+const Json& object(const Json& dump, const std::string& path) { return test::dumpObject(dump, path); }
 
-const Json& fields(const Json& o, const std::string& type) { return battle::test::dumpFields(o, type); }
+const Json& fields(const Json& o, const std::string& type) { return test::dumpFields(o, type); }
 
 std::vector<const Json*> knights(const Json& dump) {
     std::vector<const Json*> out;

@@ -1,37 +1,26 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/dump_reading.h"
+#include "support/game_run.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
 // A minute of the Battle scene through the game executable, read back from its dump.
-Json runBattle(const std::string& arguments, int frames = 3600) {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("ramparts-battle-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
-    auto dump = dir / "dump.json";
-    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene Battle --frames " +
-                          std::to_string(frames) + " " + arguments + " --dump " + dump.string() + " >/dev/null 2>" +
-                          (dir / "err.txt").string();
-    int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command;
-    Json d = std::filesystem::exists(dump) ? Json::parse(std::ifstream(dump)) : Json::object();
-    std::filesystem::remove_all(dir);
-    return d;
+Json runBattle(const std::vector<std::string>& arguments, int frames = 3600) {
+    std::vector<std::string> all{"--headless", "--scene", "Battle", "--frames", std::to_string(frames)};
+    all.insert(all.end(), arguments.begin(), arguments.end());
+    test::GameRun run = test::runGame(all);
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run.dump.is_null() ? Json::object() : run.dump;
 }
 
-const Json* component(const Json& object, const std::string& type) {
-    for (const auto& c : object["components"])
-        if (c["type"] == type) return &c["fields"];
-    return nullptr;
-}
+const Json* component(const Json& object, const std::string& type) { return test::findDumpFields(object, type); }
 
 struct Side {
     int parts = 0;
@@ -62,7 +51,7 @@ constexpr float castleAtStart = 6600;
 }  // namespace
 
 TEST(BattleScenario, EnemyWavesMarchOnThePlayersCastleAndWearItDown) {
-    Json d = runBattle("--input " + std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/battle_flow_start.json");
+    Json d = runBattle({"--input", test::scenarioFile("battle_flow_start.json")});
     ASSERT_EQ(d["frame"], 3600);
     EXPECT_GT(count(d, "path", "Enemies/"), 5);
     Side player = castle(d, "Player Castle");
@@ -72,7 +61,7 @@ TEST(BattleScenario, EnemyWavesMarchOnThePlayersCastleAndWearItDown) {
 }
 
 TEST(BattleScenario, DeployedKnightsMeetTheWavesAndFight) {
-    Json d = runBattle("--input " + std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/battle_knights.json");
+    Json d = runBattle({"--input", test::scenarioFile("battle_knights.json")});
     ASSERT_EQ(d["frame"], 3600);
     const Json& shared = d["shared"];
     ASSERT_TRUE(shared.contains("Manager"));
@@ -84,7 +73,7 @@ TEST(BattleScenario, DeployedKnightsMeetTheWavesAndFight) {
 }
 
 TEST(BattleScenario, DeathsLeaveBodiesAndPayRewards) {
-    Json d = runBattle("--input " + std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/battle_bodies.json", 600);
+    Json d = runBattle({"--input", test::scenarioFile("battle_bodies.json")}, 600);
     ASSERT_EQ(d["frame"], 600);
     EXPECT_GE(d["shared"]["Manager"]["enemiesKilled"].get<int>(), 1);
     EXPECT_GE(count(d, "name", "ragdoll"), 1) << "the fallen enemy knight leaves a body";

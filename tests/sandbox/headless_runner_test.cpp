@@ -1,61 +1,48 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
+#include <string>
+#include <vector>
+
+#include "support/dump_reading.h"
+#include "support/game_run.h"
 
 namespace {
 
 using Json = nlohmann::json;
 
-struct GameRun {
-    int exitCode;
-    std::string errors;
-    Json dump;
-};
+using test::GameRun;
 
 // Runs the game executable as a person would, and reads its dump.
-GameRun runGame(const std::string& arguments) {
-    auto dir =
-        std::filesystem::temp_directory_path() /
-        ("ramparts-run-" + std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-    std::filesystem::create_directories(dir);
-    auto dumpFile = dir / "out.json";
-    auto errFile = dir / "stderr.txt";
-    std::filesystem::remove(dumpFile);
-    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless " + arguments + " --dump " +
-                          dumpFile.string() + " 2>" + errFile.string() + " >/dev/null";
-    int status = std::system(command.c_str());
-    GameRun r{WIFEXITED(status) ? WEXITSTATUS(status) : -1, {}, {}};
-    std::stringstream err;
-    err << std::ifstream(errFile).rdbuf();
-    r.errors = err.str();
-    if (std::filesystem::exists(dumpFile)) r.dump = Json::parse(std::ifstream(dumpFile));
-    std::filesystem::remove_all(dir);
-    return r;
+GameRun runGame(std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "--headless");
+    return test::runGame(arguments);
 }
 
-const Json* object(const Json& dump, const std::string& path) {
-    for (const auto& o : dump["objects"])
-        if (o["path"] == path) return &o;
-    return nullptr;
-}
+const Json* object(const Json& dump, const std::string& path) { return test::findDumpObject(dump, path); }
 
 const Json* fields(const Json& dump, const std::string& path, const std::string& type) {
-    if (const Json* o = object(dump, path))
-        for (const auto& c : (*o)["components"])
-            if (c["type"] == type) return &c["fields"];
-    return nullptr;
+    const Json* o = object(dump, path);
+    return o ? test::findDumpFields(*o, type) : nullptr;
 }
 
-std::string scenario(const char* name) { return std::string(RAMPARTS_TEST_DATA_DIR) + "/scenarios/" + name; }
+std::string scenario(const char* name) { return test::scenarioFile(name); }
+
+// A command line of options without paths, split at blanks.
+std::vector<std::string> words(const char* line) {
+    std::vector<std::string> out;
+    std::istringstream in(line);
+    for (std::string w; in >> w;) out.push_back(w);
+    return out;
+}
 
 }  // namespace
 
 TEST(HeadlessRunner, SandboxRunWritesTheDump) {
-    GameRun r = runGame("--scene Sandbox --frames 120");
+    GameRun r = runGame({"--scene", "Sandbox", "--frames", "120"});
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(r.dump["frame"], 120);
     EXPECT_FLOAT_EQ(r.dump["time"].get<float>(), 2.0f);
@@ -77,7 +64,7 @@ TEST(HeadlessRunner, SandboxRunWritesTheDump) {
 }
 
 TEST(HeadlessRunner, ScenarioEventsApplyBeforeTheirFrame) {
-    GameRun r = runGame("--scene Sandbox --frames 60 --input " + scenario("sandbox_events.json"));
+    GameRun r = runGame({"--scene", "Sandbox", "--frames", "60", "--input", scenario("sandbox_events.json")});
     ASSERT_EQ(r.exitCode, 0) << r.errors;
     const Json* clock = fields(r.dump, "Clock", "Ticker");
     ASSERT_TRUE(clock);
@@ -100,7 +87,7 @@ constexpr int usageError = 2;
 constexpr int badContent = 4;
 
 TEST(HeadlessRunner, BadScenarioIsRefusedWithFileEventAndFault) {
-    GameRun r = runGame("--scene Sandbox --frames 10 --input " + scenario("bad_event.json"));
+    GameRun r = runGame({"--scene", "Sandbox", "--frames", "10", "--input", scenario("bad_event.json")});
     EXPECT_EQ(r.exitCode, badContent);
     EXPECT_NE(r.errors.find("bad_event.json: /events/1/key_down: unknown key \"spacebar\""),
               std::string::npos)
@@ -124,14 +111,14 @@ TEST(HeadlessRunner, BadCommandLinesAreRefusedWithTheUsageCode) {
                            "--no-such-option",
                            "stray"};
     for (const char* c : cases) {
-        GameRun r = runGame(c);
+        GameRun r = runGame(words(c));
         EXPECT_EQ(r.exitCode, usageError) << c << ": " << r.errors;
         EXPECT_FALSE(r.errors.empty()) << c;
     }
 }
 
 TEST(HeadlessRunner, MissingSceneIsBadContent) {
-    GameRun missing = runGame("--scene NoSuchScene --frames 1");
+    GameRun missing = runGame({"--scene", "NoSuchScene", "--frames", "1"});
     EXPECT_EQ(missing.exitCode, badContent);
     EXPECT_NE(missing.errors.find("NoSuchScene"), std::string::npos) << missing.errors;
 }
@@ -141,7 +128,7 @@ TEST(HeadlessRunner, ScenarioEventPastTheLastFrameIsWarned) {
     std::ofstream(file) << R"({ "events": [ { "frame": 5, "key_down": "space" },
                                              { "frame": 10, "key_up": "space" },
                                              { "frame": 50, "scroll": 1 } ] })";
-    GameRun r = runGame("--scene Sandbox --frames 10 --input " + file.string());
+    GameRun r = runGame({"--scene", "Sandbox", "--frames", "10", "--input", file.string()});
     std::filesystem::remove(file);
     EXPECT_EQ(r.exitCode, 0) << r.errors;
     EXPECT_EQ(r.errors.find("/events/0"), std::string::npos) << r.errors;

@@ -1,11 +1,12 @@
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 #include <string>
+
+#include "support/game_run.h"
+#include "support/scratch_folder.h"
 
 namespace {
 
@@ -18,40 +19,25 @@ const char* const menuPath = "Settings menu/Settings menu content/Window/";
 class GameFolder {
 public:
     GameFolder() {
-        root = std::filesystem::temp_directory_path() /
-               ("ramparts-settings-run-" +
-                std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()));
-        std::filesystem::remove_all(root);
-        std::filesystem::create_directories(root);
-        std::filesystem::copy(RAMPARTS_CONTENT_DIR, root / "content",
-                              std::filesystem::copy_options::recursive);
-        std::ofstream(root / "content" / "scenes" / "Settings check.json")
+        std::filesystem::copy(RAMPARTS_CONTENT_DIR, folder / "content", std::filesystem::copy_options::recursive);
+        std::ofstream(folder / "content" / "scenes" / "Settings check.json")
             << R"({ "objects": [ { "instance": "Settings menu", "name": "Settings menu" } ] })";
     }
-    ~GameFolder() { std::filesystem::remove_all(root); }
-    GameFolder(const GameFolder&) = delete;
-    GameFolder& operator=(const GameFolder&) = delete;
 
     // One run of the game; returns its dump, or a null document with the reason in `errors`.
     Json run(const Json& events, std::string& errors) const {
-        auto input = root / "input.json";
-        auto dump = root / "out.json";
-        auto err = root / "stderr.txt";
+        auto input = folder / "input.json";
         std::ofstream(input) << Json{{"events", events}}.dump();
-        std::filesystem::remove(dump);
-        std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene \"Settings check\"" +
-                              " --frames 5 --content " + (root / "content").string() + " --data-dir " +
-                              (root / "data").string() + " --input " + input.string() + " --dump " +
-                              dump.string() + " 2>" + err.string() + " >/dev/null";
-        int status = std::system(command.c_str());
-        std::stringstream text;
-        text << std::ifstream(err).rdbuf();
-        errors = text.str();
-        if (status != 0 || !std::filesystem::exists(dump)) return Json();
-        return Json::parse(std::ifstream(dump));
+        test::GameRun r = test::runGame({"--headless", "--scene", "Settings check", "--frames", "5", "--content",
+                                         (folder / "content").string(), "--data-dir", (folder / "data").string(),
+                                         "--input", input.string()},
+                                        folder);
+        errors = r.errors;
+        if (r.exitCode != 0 || r.dump.is_null()) return Json();
+        return r.dump;
     }
 
-    std::filesystem::path root;
+    test::ScratchFolder folder;
 };
 
 Json call(int frame, const char* operation, Json args) {

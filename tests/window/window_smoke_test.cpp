@@ -14,10 +14,13 @@
 #include <set>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "platform/content/json_cursor.h"
 #include "platform/core/vector2.h"
 #include "platform/render/window/view_frustum.h"
+#include "support/game_run.h"
+#include "support/scratch_folder.h"
 
 namespace platform {
 namespace {
@@ -86,30 +89,25 @@ class WindowSmoke : public testing::Test {
 protected:
     void SetUp() override {
         if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
-        dir = fs::temp_directory_path() / ("ramparts-window-" + std::to_string(::getpid()));
-        fs::create_directories(dir);
     }
-    void TearDown() override {
-        std::error_code ec;
-        if (!dir.empty()) fs::remove_all(dir, ec);
-    }
-    fs::path dir;
+    test::ScratchFolder dir;
 };
 
 // Runs the game for the smoke scene and returns the picture; the state dump goes to dump.json.
-Picture runGame(const fs::path& dir, const std::string& scene) {
+Picture runGame(const test::ScratchFolder& dir, const std::string& scene) {
     fs::path shot = dir / "shot.png";
+    std::vector<std::string> arguments{"--scene", scene};
     // The battle is seen after its start panel has been pressed away.
-    std::string start = scene == "Battle" ? " --frames 150 --input " RAMPARTS_TEST_DATA_DIR
-                                            "/window/scenarios/start_battle.json"
-                                          : " --frames 20";
+    if (scene == "Battle")
+        arguments.insert(arguments.end(),
+                         {"--frames", "150", "--input", test::testDataFile("window/scenarios/start_battle.json")});
+    else
+        arguments.insert(arguments.end(), {"--frames", "20"});
+    arguments.insert(arguments.end(), {"--screen", "960x540", "--screenshot", shot.string()});
     // The GL driver and the desktop bus keep allocations until exit, out of the leak check's sight
     // once the driver is unloaded; our own code's leaks are checked in-process by the renderer tests.
-    std::string command = "ASAN_OPTIONS=detect_leaks=0 " + std::string(RAMPARTS_EXECUTABLE) + " --scene " +
-                          scene + start + " --screen 960x540 --screenshot " + shot.string() + " --dump " +
-                          (dir / "dump.json").string() + " > " + (dir / "out.txt").string() + " 2>&1";
-    int status = std::system(command.c_str());
-    EXPECT_EQ(status, 0) << command;
+    test::GameRun run = test::runGame(arguments, dir, {.environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    EXPECT_EQ(run.exitCode, 0) << run.out << run.errors;
     return Picture(shot);
 }
 
