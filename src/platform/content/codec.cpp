@@ -97,8 +97,16 @@ Ref<GameObject> ResolveContext::object(const std::string& path, const std::strin
             rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         }
         if (t) return &t->gameObject();
-    } else if (Ref<GameObject> found = scene.findByPath(path)) {
-        return found;
+    } else if (!loadingRoots) {
+        if (Ref<GameObject> found = scene.findByPath(path)) return found;
+    } else {
+        auto inLoad = [this](const GameObject& candidateRoot) {
+            if (candidateRoot.persistent()) return true;
+            for (const auto& r : *loadingRoots)
+                if (r.get() == &candidateRoot) return true;
+            return false;
+        };
+        if (Ref<GameObject> found = scene.findByPath(path, inLoad)) return found;
     }
     throw ContentError(file, pointer, "no object \"" + path + "\"");
 }

@@ -40,6 +40,9 @@ struct ParseContext {
 struct ResolveContext {
     Scene& scene;
     GameObject* root = nullptr;  // the copy being made, for template-relative paths
+    // A scene being loaded: scene-wide paths name only its own roots' trees and the persistent
+    // objects, never the objects of the scene it replaces. Null: every object of the scene.
+    const std::vector<Ref<GameObject>>* loadingRoots = nullptr;
     // A scene load fails on a path that names nothing; a copy of a checked template cannot.
     Ref<GameObject> object(const std::string& path, const std::string& file,
                            const std::string& pointer) const;

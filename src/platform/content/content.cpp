@@ -27,11 +27,16 @@ bool isPlainContentName(std::string_view name) {
 struct Content::Built {
     struct Pending {
         Ref<Component> target;
+        const FieldInfo* field;
         const FieldSetter* setter;
         GameObject* contextRoot;
     };
     std::vector<Pending> fields;
     std::vector<Ref<GameObject>> roots;
+    // Set while a scene is loaded: its paths stay within its own objects and the persistent ones.
+    bool sceneLoad = false;
+    // Serial of the first object built, so that a failed build can take back all it made.
+    std::uint64_t firstSerial = 0;
 };
 
 Content::Content(App& app, std::filesystem::path root) : app(app), folder(std::move(root)) {}
@@ -173,9 +178,7 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
             if (!type || !type->create) entry["type"].fail("unknown component type \"" + typeName + "\"");
             TemplateNode::ComponentSpec declared{type, true, {}};
             if (entry.has("enabled")) declared.enabled = entry["enabled"].boolean();
-            if (entry.has("fields"))
-                for (auto& [field, setter] : parseFields(*type, entry["fields"], ctx))
-                    declared.fields.push_back(std::move(setter));
+            if (entry.has("fields")) declared.fields = parseFields(*type, entry["fields"], ctx);
             node.components.push_back(std::move(declared));
         }
     }
@@ -185,9 +188,7 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
             JsonCursor fc = fields[it.key()];
             const TypeInfo* type = app.types().find(it.key());
             if (!type || !type->create) fc.fail("unknown component type \"" + it.key() + "\"");
-            TemplateNode::Override o{type, {}, fc.file(), fc.pointer()};
-            for (auto& [field, setter] : parseFields(*type, fc, ctx)) o.fields.push_back(std::move(setter));
-            node.overrides.push_back(std::move(o));
+            node.overrides.push_back({type, parseFields(*type, fc, ctx), fc.file(), fc.pointer()});
         }
     }
     if (c.has("children")) {
@@ -210,16 +211,20 @@ GameObject& Content::build(const TemplateNode& node, Transform* parent, BuildSco
             Component* target = nullptr;
             for (const auto& c : go->components())
                 if (!target && c->typeInfo() == o.type) target = c.get();
-            if (!target) throw ContentError(o.file, o.pointer, "the instance has no " + o.type->name);
-            for (const auto& s : o.fields) built.fields.push_back({target, &s, scope.root});
+            if (!target)
+                throw ContentError(o.file, o.pointer,
+                                   concat("the instance has no ", o.type->name, " (instance \"", go->path(), "\")"));
+            for (const auto& [field, setter] : o.fields) built.fields.push_back({target, field, &setter, scope.root});
         }
     } else {
         go = &scene.createObject(*node.name, parent);
+        if (!built.firstSerial) built.firstSerial = go->serial();
         if (!scope.inScene && !scope.root) scope.root = go;
         for (const auto& declared : node.components) {
             Component& c = scene.attachComponent(*go, declared.type->create(), declared.type->type, false);
             if (auto* b = dynamic_cast<Behaviour*>(&c)) b->enabled = declared.enabled;
-            for (const auto& s : declared.fields) built.fields.push_back({&c, &s, scope.root});
+            for (const auto& [field, setter] : declared.fields)
+                built.fields.push_back({&c, field, &setter, scope.root});
         }
     }
     if (node.tag) go->setTag(*node.tag);
@@ -236,12 +241,15 @@ void Content::applyFields(Built& built, bool strict) {
     for (auto& p : built.fields) {
         Component* c = p.target.get();
         if (!c) continue;
-        ResolveContext rc{app.scene(), p.contextRoot};
+        ResolveContext rc{app.scene(), p.contextRoot, built.sceneLoad ? &built.roots : nullptr};
         try {
             (*p.setter)(c->typeInfo()->cast(c), rc);
         } catch (const ContentError& e) {
-            if (strict) throw;
-            app.log().write(e.what());
+            ContentError named(e.file(), e.pointer(),
+                               concat(e.message(), " (field ", p.field->name, " of ", c->typeInfo()->name,
+                                      " on \"", c->gameObject().path(), "\")"));
+            if (strict) throw named;
+            app.log().write(named.what());
         }
     }
 }
@@ -258,17 +266,25 @@ void Content::loadScene(std::string_view name) {
     for (std::size_t i = 0; i < list.array().size(); ++i) nodes.push_back(parseNode(list[i], ctx, true));
     compilePending();
 
-    app.scene().clearForLoad(std::string(name));
+    // The new scene is built beside the running one, which goes only once the new one is sound.
+    // Nothing of it is awoken before the swap, so no game code sees both.
     Built built;
+    built.sceneLoad = true;
     try {
         for (const auto& n : nodes)
             built.roots.emplace_back(&build(n, nullptr, BuildScope{true, nullptr}, built));
         applyFields(built, true);
     } catch (...) {
-        for (auto& r : built.roots)
+        // Every tree this build began, including one it left half made.
+        std::vector<Ref<GameObject>> made;
+        for (const auto& o : app.scene().objects())
+            if (built.firstSerial && o->serial() >= built.firstSerial && !o->transform().parent())
+                made.emplace_back(o.get());
+        for (auto& r : made)
             if (r) app.scene().destroyNow(*r);
         throw;
     }
+    app.scene().clearForLoad(std::string(name), built.roots);
     for (auto& r : built.roots)
         if (r) app.scene().awakeTree(*r);
 }

@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 #include "platform/app/app.h"
 #include "platform/content/content.h"
@@ -224,10 +225,17 @@ std::vector<Component*> Scene::componentsOfType(const std::type_info&, bool (*ma
 }
 
 Ref<GameObject> Scene::findByPath(std::string_view path) const {
+    return findByPath(path, [](const GameObject&) { return true; });
+}
+
+Ref<GameObject> Scene::findByPath(std::string_view path,
+                                  const std::function<bool(const GameObject& root)>& rootAllowed) const {
     if (path.find('/') == std::string_view::npos) {
         auto it = byName.find(std::string(path));
-        if (it == byName.end() || it->second.empty()) return {};
-        return it->second.front();
+        if (it == byName.end()) return {};
+        for (GameObject* candidate : it->second)
+            if (rootAllowed(candidate->transform().root().gameObject())) return candidate;
+        return {};
     }
     std::size_t slash = path.find('/');
     std::string_view rootName = path.substr(0, slash);
@@ -235,7 +243,7 @@ Ref<GameObject> Scene::findByPath(std::string_view path) const {
     auto it = byName.find(std::string(rootName));
     if (it == byName.end()) return {};
     for (GameObject* candidate : it->second) {
-        if (candidate->transform().parent()) continue;
+        if (candidate->transform().parent() || !rootAllowed(*candidate)) continue;
         Transform* t = &candidate->transform();
         std::string_view remaining = rest;
         while (t && !remaining.empty()) {
@@ -348,10 +356,13 @@ void Scene::flushDestroyed() {
     }
 }
 
-void Scene::clearForLoad(std::string newSceneName) {
+void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObject>>& loaded) {
+    std::unordered_set<const GameObject*> keep;
+    for (const auto& r : loaded)
+        if (r) keep.insert(r.get());
     std::vector<Ref<GameObject>> roots;
     for (auto& o : allObjects)
-        if (!o->transform().parent() && !o->keepOnLoad) roots.emplace_back(o.get());
+        if (!o->transform().parent() && !o->keepOnLoad && !keep.contains(o.get())) roots.emplace_back(o.get());
     for (auto& r : roots)
         if (r) destroyObjectNow(*r);
     // Requests made for objects that are gone now are void.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -53,6 +54,9 @@ public:
     // A path of names from a root ("Canvas/Start panel/Start button"), or a bare name: the first
     // object of that name in creation order. Inactive objects are found too.
     Ref<GameObject> findByPath(std::string_view path) const;
+    // The same among the trees whose root `rootAllowed` accepts.
+    Ref<GameObject> findByPath(std::string_view path,
+                               const std::function<bool(const GameObject& root)>& rootAllowed) const;
 
     // Takes effect at the end of the frame; until then the object still answers and is found.
     void destroy(Object& target);
@@ -81,8 +85,9 @@ public:
     void renamed(GameObject& object, const std::string& oldName);
     void retagged(GameObject& object, const std::string& oldTag);
     void reparented(Transform& child, bool wasActiveInHierarchy);
-    // Removes every object that is not persistent, at once (scene loads).
-    void clearForLoad(std::string newSceneName);
+    // Removes every object that is neither persistent nor under one of `loaded` (the roots of the
+    // scene replacing them), at once (scene loads).
+    void clearForLoad(std::string newSceneName, const std::vector<Ref<GameObject>>& loaded = {});
 
 private:
     GameObject& makeObject(std::string name);

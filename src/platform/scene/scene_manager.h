@@ -18,7 +18,7 @@ public:
 
     void loadScene(std::string_view name);
     // At once, outside the frame (start-up, tests). Throws ContentError for bad content; the
-    // previous scene is then gone and nothing of the new one is left.
+    // previous scene then runs on untouched and nothing of the new one is left.
     void loadSceneNow(std::string_view name);
     const std::string& activeSceneName() const;
     bool loadPending() const { return requested.has_value(); }

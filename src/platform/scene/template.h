@@ -2,6 +2,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/content/type_registry.h"
@@ -14,15 +15,17 @@ class Template;
 
 // One object of a stored tree, as read and checked from a content file.
 struct TemplateNode {
+    // Each field with the value to set, in file order.
+    using FieldValues = std::vector<std::pair<const FieldInfo*, FieldSetter>>;
     struct ComponentSpec {
         const TypeInfo* type = nullptr;
         bool enabled = true;
-        std::vector<FieldSetter> fields;
+        FieldValues fields;
     };
     // Field values set on a component of an instance's root, by component type.
     struct Override {
         const TypeInfo* type = nullptr;
-        std::vector<FieldSetter> fields;
+        FieldValues fields;
         std::string file;
         std::string pointer;
     };
