@@ -40,9 +40,10 @@ Played play(long frames, const std::string& scenarioName = "battle_mobile_touche
             if (auto* f = std::get_if<float>(&value)) store.setFloat(key, *f);
         }
     }
-    test::GameRun run = test::runGame({"--headless", "--scene", "Battle Mobile", "--frames", std::to_string(frames),
-                                       "--input", test::scenarioFile(scenarioName), "--data-dir", data.string()},
-                                      dir);
+    test::GameRun run =
+        test::runGame({"--headless", "--scene", "Battle Mobile", "--frames", std::to_string(frames),
+                       "--input", test::scenarioFile(scenarioName), "--data-dir", data.string()},
+                      dir);
     Played p;
     p.status = run.exitCode;
     EXPECT_EQ(p.status, 0) << run.errors;

@@ -20,7 +20,9 @@ Json runBattle(const std::vector<std::string>& arguments, int frames = 3600) {
     return run.dump.is_null() ? Json::object() : run.dump;
 }
 
-const Json* component(const Json& object, const std::string& type) { return test::findDumpFields(object, type); }
+const Json* component(const Json& object, const std::string& type) {
+    return test::findDumpFields(object, type);
+}
 
 struct Side {
     int parts = 0;

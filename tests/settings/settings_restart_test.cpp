@@ -19,7 +19,8 @@ const char* const menuPath = "Settings menu/Settings menu content/Window/";
 class GameFolder {
 public:
     GameFolder() {
-        std::filesystem::copy(RAMPARTS_CONTENT_DIR, folder / "content", std::filesystem::copy_options::recursive);
+        std::filesystem::copy(RAMPARTS_CONTENT_DIR, folder / "content",
+                              std::filesystem::copy_options::recursive);
         std::ofstream(folder / "content" / "scenes" / "Settings check.json")
             << R"({ "objects": [ { "instance": "Settings menu", "name": "Settings menu" } ] })";
     }
@@ -28,9 +29,9 @@ public:
     Json run(const Json& events, std::string& errors) const {
         auto input = folder / "input.json";
         std::ofstream(input) << Json{{"events", events}}.dump();
-        test::GameRun r = test::runGame({"--headless", "--scene", "Settings check", "--frames", "5", "--content",
-                                         (folder / "content").string(), "--data-dir", (folder / "data").string(),
-                                         "--input", input.string()},
+        test::GameRun r = test::runGame({"--headless", "--scene", "Settings check", "--frames", "5",
+                                         "--content", (folder / "content").string(), "--data-dir",
+                                         (folder / "data").string(), "--input", input.string()},
                                         folder);
         errors = r.errors;
         if (r.exitCode != 0 || r.dump.is_null()) return Json();

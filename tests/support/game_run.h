@@ -19,8 +19,8 @@ struct GameRun {
 };
 
 struct RunOptions {
-    bool dump = true;                       // adds --dump into the scratch folder
-    std::vector<std::string> environment;   // extra NAME=value entries
+    bool dump = true;                      // adds --dump into the scratch folder
+    std::vector<std::string> environment;  // extra NAME=value entries
 };
 
 // `arguments` go to the executable as they stand, one argv entry each, never through a shell, so

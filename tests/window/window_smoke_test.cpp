@@ -99,8 +99,8 @@ Picture runGame(const test::ScratchFolder& dir, const std::string& scene) {
     std::vector<std::string> arguments{"--scene", scene};
     // The battle is seen after its start panel has been pressed away.
     if (scene == "Battle")
-        arguments.insert(arguments.end(),
-                         {"--frames", "150", "--input", test::testDataFile("window/scenarios/start_battle.json")});
+        arguments.insert(arguments.end(), {"--frames", "150", "--input",
+                                           test::testDataFile("window/scenarios/start_battle.json")});
     else
         arguments.insert(arguments.end(), {"--frames", "20"});
     arguments.insert(arguments.end(), {"--screen", "960x540", "--screenshot", shot.string()});

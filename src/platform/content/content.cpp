@@ -24,6 +24,44 @@ bool isPlainContentName(std::string_view name) {
     return true;
 }
 
+// A scene's object trees as read, before anything is built: a variant's base trees with the
+// variant's additions and overrides applied.
+struct Content::SceneDraft {
+    std::vector<TemplateNode> nodes;
+};
+
+namespace {
+
+// The name a node's object will carry.
+std::string nodeName(const TemplateNode& n) {
+    if (n.name) return *n.name;
+    if (n.instanceOf && n.instanceOf->root().name) return *n.instanceOf->root().name;
+    return {};
+}
+
+// A node of `list` by its path of names. Names may hold '/', so each split is tried.
+TemplateNode* findNode(std::vector<TemplateNode>& list, std::string_view path) {
+    for (auto& n : list) {
+        std::string name = nodeName(n);
+        if (!path.starts_with(name)) continue;
+        if (path.size() == name.size()) return &n;
+        if (path[name.size()] != '/') continue;
+        if (TemplateNode* found = findNode(n.children, path.substr(name.size() + 1))) return found;
+    }
+    return nullptr;
+}
+
+// Where a placed object goes in `list`: before the sibling named by "before", or at the end.
+std::vector<TemplateNode>::iterator placeIn(std::vector<TemplateNode>& list, const JsonCursor& entry) {
+    if (!entry.has("before")) return list.end();
+    std::string sibling = entry["before"].text();
+    for (auto it = list.begin(); it != list.end(); ++it)
+        if (nodeName(*it) == sibling) return it;
+    entry["before"].fail("no object \"" + sibling + "\" to place this before");
+}
+
+}  // namespace
+
 struct Content::Built {
     struct Pending {
         Ref<Component> target;
@@ -212,9 +250,11 @@ GameObject& Content::build(const TemplateNode& node, Transform* parent, BuildSco
             for (const auto& c : go->components())
                 if (!target && c->typeInfo() == o.type) target = c.get();
             if (!target)
-                throw ContentError(o.file, o.pointer,
-                                   concat("the instance has no ", o.type->name, " (instance \"", go->path(), "\")"));
-            for (const auto& [field, setter] : o.fields) built.fields.push_back({target, field, &setter, scope.root});
+                throw ContentError(
+                    o.file, o.pointer,
+                    concat("the instance has no ", o.type->name, " (instance \"", go->path(), "\")"));
+            for (const auto& [field, setter] : o.fields)
+                built.fields.push_back({target, field, &setter, scope.root});
         }
     } else {
         go = &scene.createObject(*node.name, parent);
@@ -254,16 +294,96 @@ void Content::applyFields(Built& built, bool strict) {
     }
 }
 
-void Content::loadScene(std::string_view name) {
+void Content::readScene(std::string_view name, std::vector<std::string>& chain, SceneDraft& draft) {
     std::string file = "scenes/" + std::string(name) + ".json";
     if (!isPlainContentName(name)) throw ContentError(displayName(file), "", "not a scene name");
     Json doc = readJson(file);
     ParseContext ctx{*this, app.types(), false, nullptr};
     JsonCursor root(doc, displayName(file));
-    root.onlyKeys({"objects"});
-    std::vector<TemplateNode> nodes;
-    JsonCursor list = root["objects"];
-    for (std::size_t i = 0; i < list.array().size(); ++i) nodes.push_back(parseNode(list[i], ctx, true));
+    chain.emplace_back(name);
+    if (root.has("extends")) {
+        root.onlyKeys({"extends", "objects", "fields", "tags"});
+        JsonCursor base = root["extends"];
+        std::string baseName = base.text();
+        if (!isPlainContentName(baseName)) base.fail("not a scene name: \"" + baseName + "\"");
+        if (std::find(chain.begin(), chain.end(), baseName) != chain.end()) {
+            std::string cycle;
+            for (const auto& n : chain) cycle += "\"" + n + "\" -> ";
+            base.fail("scenes extend each other in a cycle: " + cycle + "\"" + baseName + "\"");
+        }
+        if (!hasScene(baseName))
+            base.fail("no scene \"" + baseName + "\" (content/scenes/" + baseName + ".json)");
+        readScene(baseName, chain, draft);
+        readVariant(root, ctx, draft);
+    } else {
+        root.onlyKeys({"objects"});
+        JsonCursor list = root["objects"];
+        for (std::size_t i = 0; i < list.array().size(); ++i)
+            draft.nodes.push_back(parseNode(list[i], ctx, true));
+    }
+    chain.pop_back();
+}
+
+void Content::readVariant(const JsonCursor& root, ParseContext& ctx, SceneDraft& draft) {
+    compilePending();  // an instance's name may come from its template
+    auto nodeAt = [&](const JsonCursor& where, const std::string& path) {
+        TemplateNode* n = findNode(draft.nodes, path);
+        if (!n) where.fail("no object \"" + path + "\" in the scene this one extends");
+        return n;
+    };
+    if (root.has("objects")) {
+        JsonCursor list = root["objects"];
+        for (std::size_t i = 0; i < list.array().size(); ++i) {
+            JsonCursor entry = list[i];
+            entry.object();
+            // Placement keys are the variant's own; the rest is an ordinary object.
+            Json object = entry.json();
+            object.erase("parent");
+            object.erase("before");
+            TemplateNode node = parseNode(JsonCursor(object, entry.file(), entry.pointer()), ctx, true);
+            std::vector<TemplateNode>* siblings = &draft.nodes;
+            if (entry.has("parent")) siblings = &nodeAt(entry["parent"], entry["parent"].text())->children;
+            siblings->insert(placeIn(*siblings, entry), std::move(node));
+        }
+    }
+    if (root.has("tags")) {
+        JsonCursor tags = root["tags"];
+        for (auto it = tags.object().begin(); it != tags.json().end(); ++it) {
+            JsonCursor entry = tags[it.key()];
+            nodeAt(entry, it.key())->tag = entry.text();
+        }
+    }
+    if (root.has("fields")) {
+        JsonCursor byPath = root["fields"];
+        for (auto it = byPath.object().begin(); it != byPath.json().end(); ++it) {
+            JsonCursor entry = byPath[it.key()];
+            TemplateNode* node = nodeAt(entry, it.key());
+            for (auto t = entry.object().begin(); t != entry.json().end(); ++t) {
+                JsonCursor fc = entry[t.key()];
+                const TypeInfo* type = app.types().find(t.key());
+                if (!type || !type->create) fc.fail("unknown component type \"" + t.key() + "\"");
+                auto parsed = parseFields(*type, fc, ctx);
+                if (node->instanceOf) {
+                    // Set on the instance's root after the template's own values, as the instance's
+                    // own "fields" are.
+                    node->overrides.push_back({type, std::move(parsed), fc.file(), fc.pointer()});
+                    continue;
+                }
+                TemplateNode::ComponentSpec* spec = nullptr;
+                for (auto& c : node->components)
+                    if (!spec && c.type == type) spec = &c;
+                if (!spec) fc.fail("object \"" + it.key() + "\" has no " + type->name);
+                for (auto& value : parsed) spec->fields.push_back(std::move(value));
+            }
+        }
+    }
+}
+
+void Content::loadScene(std::string_view name) {
+    SceneDraft draft;
+    std::vector<std::string> chain;
+    readScene(name, chain, draft);
+    const std::vector<TemplateNode>& nodes = draft.nodes;
     compilePending();
 
     // The new scene is built beside the running one, which goes only once the new one is sound.

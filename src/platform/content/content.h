@@ -39,7 +39,8 @@ public:
     bool hasScene(std::string_view name) const;
 
     // Builds content/scenes/NAME.json into the App's scene and awakes it. Throws ContentError and
-    // leaves the scene as it was if any part of the file, or of a template it uses, is bad.
+    // leaves the scene as it was if any part of the file, of a scene it extends or of a template it
+    // uses, is bad.
     void loadScene(std::string_view name);
 
     // Copies a template into the scene; position and rotation are world values (null: the
@@ -57,12 +58,16 @@ public:
 
 private:
     struct Built;
+    struct SceneDraft;
     // Where the paths of the fields being built resolve: the whole scene, or a template copy's root.
     struct BuildScope {
         bool inScene;
         GameObject* root;
     };
     TemplateNode parseNode(const JsonCursor& c, ParseContext& ctx, bool allowInstance);
+    // Reads a scene file into `draft`, its base scenes first; `chain` holds the scenes that extend it.
+    void readScene(std::string_view name, std::vector<std::string>& chain, SceneDraft& draft);
+    void readVariant(const JsonCursor& root, ParseContext& ctx, SceneDraft& draft);
     void compilePending();
     void compile(Template& t);
     GameObject& build(const TemplateNode& node, Transform* parent, BuildScope scope, Built& built);

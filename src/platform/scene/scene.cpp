@@ -362,7 +362,8 @@ void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObj
         if (r) keep.insert(r.get());
     std::vector<Ref<GameObject>> roots;
     for (auto& o : allObjects)
-        if (!o->transform().parent() && !o->keepOnLoad && !keep.contains(o.get())) roots.emplace_back(o.get());
+        if (!o->transform().parent() && !o->keepOnLoad && !keep.contains(o.get()))
+            roots.emplace_back(o.get());
     for (auto& r : roots)
         if (r) destroyObjectNow(*r);
     // Requests made for objects that are gone now are void.

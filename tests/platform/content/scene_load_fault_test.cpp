@@ -60,8 +60,8 @@ public:
         journal.lines.clear();
         app.tick(frame);
         EXPECT_EQ(journal.lines,
-                  (std::vector<std::string>{"A.update", "A/B.update", "C.update", "A.lateUpdate", "A/B.lateUpdate",
-                                            "C.lateUpdate"}));
+                  (std::vector<std::string>{"A.update", "A/B.update", "C.update", "A.lateUpdate",
+                                            "A/B.lateUpdate", "C.lateUpdate"}));
     }
 
     test::ScratchFolder folder;
@@ -76,11 +76,13 @@ struct ResolutionFault {
 
 const ResolutionFault resolutionFaults[] = {
     {R"({ "objects": [ { "name": "N", "components": [ { "type": "Probe", "fields": { "target": { "object": "Nowhere" } } } ] } ] })",
-     "scenes/New.json: /objects/0/components/0/fields/target: no object \"Nowhere\" (field target of Probe on \"N\")"},
+     "scenes/New.json: /objects/0/components/0/fields/target: no object \"Nowhere\" (field target of Probe "
+     "on \"N\")"},
     // The running scene's objects are not the new scene's: a path may not reach them.
     {R"({ "objects": [ { "name": "N", "children": [ { "name": "M", "components": [ { "type": "Probe",
           "fields": { "target": { "object": "C" } } } ] } ] } ] })",
-     "scenes/New.json: /objects/0/children/0/components/0/fields/target: no object \"C\" (field target of Probe "
+     "scenes/New.json: /objects/0/children/0/components/0/fields/target: no object \"C\" (field target of "
+     "Probe "
      "on \"N/M\")"},
     {R"({ "objects": [ { "name": "N" }, { "instance": "Plain", "name": "P", "fields": { "Probe": { "counter": 1 } } } ] })",
      "scenes/New.json: /objects/1/fields/Probe: the instance has no Probe (instance \"P\")"},
