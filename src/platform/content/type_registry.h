@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/content/codec.h"
+#include "platform/content/remote_call_rule.h"
 #include "platform/core/value.h"
 #include "platform/scene/component.h"
 #include "platform/time/routine.h"
@@ -40,6 +41,8 @@ struct OperationInfo {
     std::vector<ValueType> parameters;
     // Arguments already checked against `parameters`.
     std::function<std::optional<Value>(void* target, std::span<const Value> args)> invoke;
+    // Set for the operations that another device may call, with who may and the arguments' ranges.
+    std::optional<RemoteCallRule> remote;
 };
 
 // What the registry knows of one class: how to make it, its fields in declaration order and the
@@ -163,6 +166,17 @@ public:
             return invokeWith(self, method, args, std::index_sequence_for<A...>{});
         };
         info.operations.push_back(std::move(op));
+        return *this;
+    }
+
+    // An operation that the network may also call, from `from`, each argument within its bounds
+    // (`Bounded<int>{0, 15}`, `Bounded<Vector3>{500}`, ...): one per parameter, in order.
+    template <class R, class C, class... A>
+    requires std::is_base_of_v<C, T> TypeBuilder& remoteOperation(std::string name, R (C::*method)(A...),
+                                                                 RemoteCaller from,
+                                                                 Bounded<detail::Param<A>>... bounds) {
+        operation(std::move(name), method);
+        info.operations.back().remote = RemoteCallRule{from, {bounds.range()...}};
         return *this;
     }
 

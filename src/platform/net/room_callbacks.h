@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "platform/net/instantiation_request.h"
 #include "platform/net/player.h"
 
 namespace platform::net {
@@ -27,6 +28,10 @@ public:
     virtual void onMasterClientSwitched(const Player& /*newMaster*/) {}
     // After leaveRoom(), or when the connection ends while in a room.
     virtual void onLeftRoom() {}
+    // On the master client only, for every network instantiation by another player, before its
+    // copy is built here. False from any behaviour refuses it: the object is then destroyed on
+    // every device and never cached for players who join later.
+    virtual bool allowInstantiation(const InstantiationRequest& /*request*/) { return true; }
 };
 
 }  // namespace platform::net

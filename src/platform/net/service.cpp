@@ -396,6 +396,13 @@ void Service::rpc(NetworkView& view, std::string_view operation, RpcTarget targe
                                "\" has no network id"));
         return;
     }
+    // Checked here as the receivers will check it, so that a call refused there is not sent.
+    std::vector<Ref<Component>> handlers;
+    std::string problem = remoteHandlers(view, operation, room.localActor, args, handlers);
+    if (!problem.empty()) {
+        app.log().write(concat("Remote call ", problem, "; not sent"));
+        return;
+    }
     bool master = isMasterClient();
     bool here = target == RpcTarget::All || (target == RpcTarget::MasterClient && master);
     bool there = target != RpcTarget::MasterClient || !master;
@@ -412,28 +419,47 @@ void Service::rpc(NetworkView& view, std::string_view operation, RpcTarget targe
     }
     // Queued before running here, so that whatever the handler sends follows this call.
     if (there) outbox.emplace_back(std::move(e.bytes), Channel::Reliable);
-    if (here) runRpc(view, message.operation, message.args);
+    if (here) runRpc(handlers, message.operation, message.args);
 }
 
-void Service::runRpc(NetworkView& view, std::string_view operation, std::span<const Value> args) {
-    std::vector<Ref<Component>> handlers;
-    for (const auto& c : view.gameObject().components())
-        if (app.types().findOperation(*c, operation)) handlers.emplace_back(c.get());
-    if (handlers.empty()) {
-        drop(concat("remote call ", operation, ": \"", view.gameObject().name(), "\" has no such operation"));
-        return;
-    }
-    for (auto& ref : handlers) {
-        Component* c = ref.get();
-        if (!c) continue;
+std::string Service::remoteHandlers(NetworkView& view, std::string_view operation, std::int32_t sender,
+                                    std::span<const Value> args, std::vector<Ref<Component>>& handlers) {
+    handlers.clear();
+    std::string undeclared;
+    for (const auto& c : view.gameObject().components()) {
         const OperationInfo* op = app.types().findOperation(*c, operation);
-        std::string problem = TypeRegistry::checkArguments(*op, args);
-        if (!problem.empty()) {
-            drop(concat("remote call ", c->typeInfo()->name, ".", operation, " ", problem));
+        if (!op) continue;
+        std::string name = concat(c->typeInfo()->name, ".", operation);
+        if (!op->remote) {
+            undeclared = name;
             continue;
         }
-        app.types().call(*c, operation, args, app.log());
+        const RemoteCallRule& rule = *op->remote;
+        bool allowed = rule.from == RemoteCaller::AnyPeer ||
+                       (rule.from == RemoteCaller::Owner && sender == view.ownerActor()) ||
+                       (rule.from == RemoteCaller::MasterClient && sender == room.masterActor);
+        if (!allowed)
+            return concat(name, " from actor ", sender, ": only ",
+                          rule.from == RemoteCaller::Owner ? "the owner" : "the master client",
+                          " may call it");
+        if (args.size() != rule.arguments.size())
+            return concat(name, " expects ", int(rule.arguments.size()), " argument",
+                          rule.arguments.size() == 1 ? "" : "s", ", got ", int(args.size()));
+        for (std::size_t i = 0; i < args.size(); ++i) {
+            std::string wrong = rule.arguments[i].check(args[i]);
+            if (!wrong.empty()) return concat(name, " argument ", int(i + 1), ": ", wrong);
+        }
+        handlers.emplace_back(c.get());
     }
+    if (!handlers.empty()) return {};
+    if (!undeclared.empty()) return concat(undeclared, " is not declared callable remotely");
+    return concat(operation, ": \"", view.gameObject().name(), "\" has no such operation");
+}
+
+void Service::runRpc(std::vector<Ref<Component>>& handlers, std::string_view operation,
+                     std::span<const Value> args) {
+    for (auto& ref : handlers)
+        if (Component* c = ref.get()) app.types().call(*c, operation, args, app.log());
 }
 
 void Service::receive() {

@@ -22,6 +22,7 @@
 
 namespace platform {
 class App;
+class Component;
 class GameObject;
 }  // namespace platform
 
@@ -126,8 +127,9 @@ public:
 
     // Runs `operation` on the copies of the view's object: on every device (All: here at once,
     // inside this call), on the others, or on the master client (here at once when this is it).
-    // Delivered reliably and in the order sent, to every component of the object that has the
-    // operation, its arguments checked there. Colours cannot be sent.
+    // Delivered reliably and in the order sent, to every component of the object that declares the
+    // operation remote (TypeBuilder::remoteOperation); each device checks the caller and the
+    // arguments against that declaration, this one before sending. Colours cannot be sent.
     void rpc(NetworkView& view, std::string_view operation, RpcTarget target, std::vector<Value> args);
 
     struct Stats {
@@ -186,7 +188,14 @@ private:
     void refreshMasterFlags();
     Ref<GameObject> spawn(const std::string& templateName, Vector3 position, Quaternion rotation,
                           std::int32_t id, std::int32_t owner);
-    void runRpc(NetworkView& view, std::string_view operation, std::span<const Value> args);
+    // The components of the view's object that declare `operation` remote and accept it from
+    // `sender` with these arguments; an empty text, or what is wrong for the one log line.
+    std::string remoteHandlers(NetworkView& view, std::string_view operation, std::int32_t sender,
+                               std::span<const Value> args, std::vector<Ref<Component>>& handlers);
+    void runRpc(std::vector<Ref<Component>>& handlers, std::string_view operation,
+                std::span<const Value> args);
+    bool masterAllows(const Instantiate& m);
+    void refuseInstantiation(const Instantiate& m, std::string_view why);
     void writeStreams();
     void queue(const Message& message, Channel channel = Channel::Reliable);
     void flush();

@@ -210,7 +210,24 @@ void Service::handle(const Instantiate& m) {
         return drop(concat("Instantiate of view ", m.viewId, " by actor ", m.actor));
     if (findView(m.viewId)) return drop(concat("Instantiate of view ", m.viewId, ", which exists"));
     if (m.group != 0) return drop(concat("Instantiate in group ", int(m.group)));
-    spawn(m.templateName, m.position, m.rotation, m.viewId, m.actor);
+    if (isMasterClient() && !masterAllows(m))
+        return refuseInstantiation(m, "was refused by the master client");
+    Ref<GameObject> made = spawn(m.templateName, m.position, m.rotation, m.viewId, m.actor);
+    // An object the master client cannot build would exist on the other devices only.
+    if (!made && isMasterClient()) refuseInstantiation(m, "could not be built on the master client");
+}
+
+bool Service::masterAllows(const Instantiate& m) {
+    InstantiationRequest request{m.actor, m.viewId, m.templateName, m.position, m.rotation};
+    bool allowed = true;
+    notify([&](RoomCallbacks& c) { allowed = allowed && c.allowInstantiation(request); });
+    return allowed;
+}
+
+void Service::refuseInstantiation(const Instantiate& m, std::string_view why) {
+    app.log().write(concat("Network instantiation of \"", m.templateName, "\" (view ", m.viewId,
+                           ") by actor ", m.actor, " ", why, "; it is destroyed on every device"));
+    queue(Destroy{.roomId = room.id, .actor = 0, .viewId = m.viewId});
 }
 
 void Service::handle(const Destroy& m) {
@@ -221,6 +238,9 @@ void Service::handle(const Destroy& m) {
     bool owner = view->identity.instantiated ? view->identity.owner == m.actor : false;
     if (!owner && m.actor != room.masterActor)
         return drop(concat("Destroy of view ", m.viewId, " by actor ", m.actor, ", who does not own it"));
+    if (view->isMine())
+        app.log().write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
+                               ") was destroyed by actor ", m.actor));
     forget(*view);
     app.scene().destroy(view->gameObject());
 }
@@ -232,7 +252,10 @@ void Service::handle(const Rpc& m) {
     NetworkView* view = findView(m.viewId);
     if (!view)
         return drop(concat("remote call ", m.operation, " for view ", m.viewId, ", which is not here"));
-    runRpc(*view, m.operation, m.args);
+    std::vector<Ref<Component>> handlers;
+    std::string problem = remoteHandlers(*view, m.operation, m.actor, m.args, handlers);
+    if (!problem.empty()) return drop(concat("remote call ", problem));
+    runRpc(handlers, m.operation, m.args);
 }
 
 void Service::handle(const LoadScene& m) {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "net_rig.h"
+#include "platform/net/message_codec.h"
 
 namespace test {
 namespace {
@@ -71,7 +72,14 @@ TEST_F(NetRemoteCall, MismatchedCallsAreDroppedWithALogLine) {
     };
     for (const Case& c : cases) {
         bob.app->log().clear();
-        view(ann).rpc(c.operation, RpcTarget::Others, c.args);
+        // As a peer that skips its own checks would send it: ann is connection 0, in room 1.
+        rig.server.sendFromClient(0, platform::net::encode(platform::net::Rpc{.roomId = 1,
+                                                                              .actor = 0,
+                                                                              .target = RpcTarget::Others,
+                                                                              .viewId = id,
+                                                                              .operation = c.operation,
+                                                                              .args = c.args})
+                                         .bytes);
         rig.step(3);
         EXPECT_TRUE(bob.app->log().contains(c.logged)) << c.logged;
     }

@@ -85,9 +85,10 @@ public:
     static void describe(platform::TypeBuilder<NetProbe>& t) {
         t.field("persistent", &NetProbe::persistent)
             .field("spawnOnStart", &NetProbe::spawnOnStart)
-            .operation("Hit", &NetProbe::Hit)
-            .operation("Note", &NetProbe::Note)
-            .operation("Move", &NetProbe::Move);
+            .remoteOperation("Hit", &NetProbe::Hit, platform::RemoteCaller::AnyPeer, {-1000, 1000})
+            .remoteOperation("Note", &NetProbe::Note, platform::RemoteCaller::AnyPeer, {64})
+            .remoteOperation("Move", &NetProbe::Move, platform::RemoteCaller::AnyPeer, {500},
+                             {16, 0, 1 << 30});
     }
 };
 
