@@ -139,8 +139,7 @@ int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) 
     if (options.autoplay && hooks.summary) std::cout << hooks.summary(app) << std::endl;
     if (!options.dump.empty()) {
         std::ofstream out(options.dump);
-        out << dumpState(app).dump(2) << "\n";
-        if (!out) {
+        if (!writeState(app, out)) {
             std::cerr << "Cannot write the dump to " << options.dump << "\n";
             return ExitCode::failed;
         }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <iosfwd>
+
 #include "platform/content/json_cursor.h"
 
 namespace platform {
@@ -10,5 +12,9 @@ class App;
 // with its placement and every registered field of its components, the shared values, the
 // preferences, the interface's GUI boxes and cursor, and the log.
 Json dumpState(App& app);
+
+// The same document written to `out` one object at a time, so that memory stays near the size of
+// one object's part rather than of the whole document. False if the stream failed.
+bool writeState(App& app, std::ostream& out);
 
 }  // namespace platform

@@ -149,8 +149,7 @@ int runWindow(const RunnerOptions& options, App& app) {
     }
     if (!options.dump.empty()) {
         std::ofstream out(options.dump);
-        out << dumpState(app).dump(2) << "\n";
-        if (!out) {
+        if (!writeState(app, out)) {
             std::cerr << "Cannot write the dump to " << options.dump << "\n";
             status = 1;
         }
