@@ -10,6 +10,7 @@
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/scenario_support.h"
@@ -52,6 +53,22 @@ void pressStart(App& app) {
     app.tick(1.0 / 60);
 }
 
+// Living units with another closer than their own radius: a stacked crowd.
+double shareOfStackedUnits(App& app) {
+    std::vector<battle::Character*> units = app.scene().findObjectsOfType<battle::Character>();
+    int stacked = 0;
+    for (battle::Character* u : units) {
+        float r = u->agent ? u->agent->radius : 0;
+        Vector3 p = u->transform().position();
+        for (battle::Character* v : units)
+            if (v != u && Vector3::distance(p, v->transform().position()) < r) {
+                ++stacked;
+                break;
+            }
+    }
+    return units.empty() ? 0 : double(stacked) / double(units.size());
+}
+
 void BattleFrame(benchmark::State& state, battle::Character::TargetSearch search) {
     App::Options options;
     options.registerTypes = [](TypeRegistry& types) {
@@ -68,6 +85,8 @@ void BattleFrame(benchmark::State& state, battle::Character::TargetSearch search
     for (auto _ : state) app.tick(1.0 / 60);
     state.counters["objects_before"] = double(before);
     state.counters["objects_after"] = double(app.scene().objects().size());
+    state.counters["stacked_units"] =
+        benchmark::Counter(shareOfStackedUnits(app), benchmark::Counter::kDefaults);
     char hash[40];
     std::snprintf(hash, sizeof hash, "hash=%016llx",
                   static_cast<unsigned long long>(battle::unitStateHash(app.scene())));

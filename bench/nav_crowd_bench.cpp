@@ -2,6 +2,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
+#include <vector>
+
 #include "platform/app/app.h"
 #include "platform/core/random.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -81,5 +84,46 @@ void BM_CrowdUpdate(benchmark::State& state) {
         double(count), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
+
+// Agents of two sizes sent to one point of open ground from all around and left 20 s to settle; the
+// cost of a frame of that, and the pairs that then stand closer than 0.9 of their radii's sum.
+void BM_CrowdGather(benchmark::State& state) {
+    const int count = int(state.range(0));
+    int overlaps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App app;
+        auto& ground = app.scene().createObject("ground");
+        ground.transform().setLocalScale({field, 1, field});
+        ground.addComponent<PlaneCollider>();
+        ground.addComponent<NavMeshSurface>().agentRadius = 0.45f;
+        app.navigation().build();
+        std::vector<NavMeshAgent*> agents;
+        for (int i = 0; i < count; ++i) {
+            auto& go = app.scene().createObject("unit");
+            float angle = float(i) * 0.7f, reach = 8 + float(i % 20);
+            go.transform().setPosition({reach * std::cos(angle), 0, reach * std::sin(angle)});
+            auto& a = go.addComponent<NavMeshAgent>();
+            a.radius = i % 2 ? 0.45f : 0.35f;
+            a.stoppingDistance = i % 3 ? 0.5f : 1.5f;
+            a.setDestination({0, 0, 0});
+            agents.push_back(&a);
+        }
+        state.ResumeTiming();
+        for (int f = 0; f < 1200; ++f) app.tick(1.0 / 60);
+        state.PauseTiming();
+        overlaps = 0;
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            for (std::size_t j = i + 1; j < agents.size(); ++j) {
+                Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
+                if (std::hypot(d.x, d.z) < 0.9f * (agents[i]->radius + agents[j]->radius)) ++overlaps;
+            }
+        state.ResumeTiming();
+    }
+    state.counters["overlaps"] = overlaps;
+    state.counters["per_frame"] =
+        benchmark::Counter(1200, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdGather)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "platform/content/content.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
+#include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/scenario_support.h"
@@ -140,4 +141,45 @@ TEST(TargetSearchModes, GiveTheSameBattleToTheBit) {
             EXPECT_EQ(indexed.hash, reference.hash);
             EXPECT_EQ(indexed.fallen, reference.fallen);
         }
+}
+
+TEST(BattleCrowd, FewUnitsStandOnTopOfAnotherAfterTenSecondsOfAThousandUnitBattle) {
+    App::Options options;
+    options.registerTypes = battle::test::registerGameTypes;
+    App app(options);
+    app.scenes().loadSceneNow("Battle");
+    // Two armies of 500 in ranks 25 abreast, a few metres apart.
+    const char* player[] = {"Knight", "Knight", "Archer", "Skeleton"};
+    const char* enemy[] = {"Enemy knight", "Enemy knight", "Enemy archer", "Enemy skeleton"};
+    for (int side = 0; side < 2; ++side)
+        for (int i = 0; i < 500; ++i) {
+            float x = -17 + 34.0f * (float(i % 25) + 0.5f) / 25;
+            float depth = 40.0f * (float(i / 25) + 0.5f) / 20;
+            const char* kind = side ? enemy[i % 4] : player[i % 4];
+            app.scene().instantiate(app.content().findTemplate(kind),
+                                    Vector3{x, 0, side ? 2 + depth : -2 - depth}, Quaternion::identity());
+        }
+    app.tick(1.0 / 60);
+    Ref<GameObject> start = app.scene().findByPath("Canvas/Start panel/Start button");
+    ASSERT_TRUE(start);
+    auto center = scenario_support::widgetCenter(app, *start);
+    app.input().post({.kind = InputEvent::Kind::PointerMove, .position = center.value_or(Vector2{})});
+    app.input().post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
+    app.tick(1.0 / 60);
+    app.input().post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
+    for (int f = 0; f < 600; ++f) app.tick(1.0 / 60);
+
+    std::vector<Character*> living = app.scene().findObjectsOfType<Character>();
+    ASSERT_GT(living.size(), 100u);
+    int stacked = 0;
+    for (Character* u : living) {
+        ASSERT_TRUE(u->agent);
+        for (Character* v : living)
+            if (v != u &&
+                Vector3::distance(u->transform().position(), v->transform().position()) < u->agent->radius) {
+                ++stacked;
+                break;
+            }
+    }
+    EXPECT_LT(double(stacked), 0.02 * double(living.size())) << stacked << " of " << living.size();
 }

@@ -14,6 +14,7 @@
 
 #include "platform/app/app.h"
 #include "platform/nav/collider_geometry.h"
+#include "platform/nav/crowd_separation.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_obstacle.h"
@@ -29,6 +30,9 @@ constexpr float arriveDistance = 0.05f;  // an agent this close to its path's en
 constexpr float restSlack = 0.1f;        // how far past its stopping distance a resting agent may drift
 constexpr int maxPathPolygons = 2048;
 constexpr float movedSq = 1e-8f;
+// At most this many passes of the full pairwise push after each crowd step; fewer once no pair
+// overlaps by more than a sliver.
+constexpr int separationPasses = 12;
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -90,6 +94,9 @@ struct NavigationSystem::Impl {
     std::vector<NavMeshAgent*> byIndex;  // crowd slot -> agent
     int members = 0;
     float crowdRadius = 0;
+    CrowdSeparation separation;
+    std::vector<CrowdSeparation::Disc> discs;
+    std::vector<int> discSlots;
     float searchLimit = 0;  // half extent beyond which nearest-point searches give up
     double buildSeconds = 0;
     int polygons = 0;
@@ -264,7 +271,7 @@ struct NavigationSystem::Impl {
         p.height = std::max(0.1f, a.height);
         p.maxAcceleration = std::max(0.0f, a.acceleration);
         p.maxSpeed = std::max(0.0f, a.speed);
-        p.collisionQueryRange = p.radius * 12;
+        p.collisionQueryRange = p.radius * 6;
         p.pathOptimizationRange = p.radius * 30;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
@@ -440,6 +447,28 @@ struct NavigationSystem::Impl {
         }
     }
 
+    // Agents that still overlap after the crowd's step are pushed apart, each along the mesh surface.
+    void separate() {
+        discs.clear();
+        discSlots.clear();
+        for (std::size_t i = 0; i < byIndex.size(); ++i) {
+            if (!byIndex[i]) continue;
+            const dtCrowdAgent* ag = crowd->getAgent(int(i));
+            if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
+            discs.push_back({ag->npos[0], ag->npos[2], ag->params.radius});
+            discSlots.push_back(int(i));
+        }
+        separation.separate(discs, separationPasses);
+        for (std::size_t k = 0; k < discs.size(); ++k) {
+            dtCrowdAgent* ag = crowd->getEditableAgent(discSlots[k]);
+            if ((discs[k].x == ag->npos[0] && discs[k].z == ag->npos[2]) || ag->corridor.getPathCount() == 0)
+                continue;
+            const float to[3] = {discs[k].x, ag->npos[1], discs[k].z};
+            ag->corridor.movePosition(to, query.get(), crowd->getFilter(ag->params.queryFilterType));
+            dtVcopy(ag->npos, ag->corridor.getPos());
+        }
+    }
+
     void step(float dt) {
         // Agents switched off leave; agents switched on join; agents moved by hand are placed anew.
         for (NavMeshAgent* a : agents) {
@@ -460,7 +489,10 @@ struct NavigationSystem::Impl {
         // Requests, then the crowd moves, then arrivals and placement.
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) request(*a);
-        if (dt > 0) crowd->update(dt, nullptr);
+        if (dt > 0) {
+            crowd->update(dt, nullptr);
+            separate();
+        }
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) settle(*a, dt);
     }

@@ -205,3 +205,23 @@ TEST_F(NavAgent, WalksAroundObstaclesAndThroughWhereOneWasRemoved) {
     ASSERT_TRUE(through);
     EXPECT_NEAR(*through, 10, 0.2f);
 }
+
+TEST_F(NavAgent, ACrowdSentToOnePointSettlesWithoutStacking) {
+    // Two sizes, as in a battle of knights and skeletons; every one heads for the same point.
+    std::vector<NavMeshAgent*> crowd;
+    for (int i = 0; i < 120; ++i) {
+        float angle = float(i) * 0.7f, reach = 6 + float(i % 10);
+        auto& a = agent({reach * std::cos(angle), 0, reach * std::sin(angle)}, i % 3 == 0 ? 1.5f : 0.5f);
+        a.radius = i % 2 ? 0.45f : 0.35f;
+        a.setDestination({0, 0, 0});
+        crowd.push_back(&a);
+    }
+    run(20);
+    int close = 0;
+    for (std::size_t i = 0; i < crowd.size(); ++i)
+        for (std::size_t j = i + 1; j < crowd.size(); ++j)
+            if (flatDistance(crowd[i]->transform().position(), crowd[j]->transform().position()) <
+                0.9f * (crowd[i]->radius + crowd[j]->radius))
+                ++close;
+    EXPECT_EQ(close, 0);
+}
