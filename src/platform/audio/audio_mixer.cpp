@@ -5,6 +5,9 @@
 
 namespace platform {
 
+AudioMixer::AudioMixer(int sampleRate)
+    : rate(sampleRate), release(float(std::exp(-1.0 / (releaseSeconds * std::max(sampleRate, 1))))) {}
+
 void AudioMixer::setVoices(std::span<const AudioVoice> voices) {
     std::vector<Playing> next;
     next.reserve(voices.size());
@@ -42,7 +45,14 @@ void AudioMixer::mix(std::span<float> out) {
             p.cursor += step;
         }
     }
-    for (float& o : out) o = std::clamp(o, -1.0f, 1.0f);
+    for (float& o : out) {
+        float level = std::fabs(o);
+        float wanted = level > ceiling ? ceiling / level : 1.0f;
+        // Down at once, so no peak gets through; back up slowly, so the limiting is not heard as
+        // distortion.
+        limiterGain = wanted < limiterGain ? wanted : wanted + (limiterGain - wanted) * release;
+        o = std::clamp(o * limiterGain, -ceiling, ceiling);
+    }
 }
 
 }  // namespace platform

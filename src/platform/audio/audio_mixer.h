@@ -8,18 +8,24 @@
 
 namespace platform {
 
-// Sums the voices into one mono stream. Not thread safe by itself: an output that mixes on another
+// Sums the voices into one mono stream and limits it: a peak above `ceiling` turns the whole mix
+// down at once, and the level comes back over about `releaseSeconds`, so a large fight never clips
+// while a quiet mix passes untouched. Not thread safe by itself: an output that mixes on another
 // thread serialises setVoices and mix. Finished voices are only marked in mix, and dropped in
 // setVoices, so clip memory is never freed on the mixing thread.
 class AudioMixer {
 public:
-    explicit AudioMixer(int sampleRate) : rate(sampleRate) {}
+    // Largest output level, a little below full scale (about -1 dB).
+    static constexpr float ceiling = 0.89f;
+    static constexpr float releaseSeconds = 0.25f;
+
+    explicit AudioMixer(int sampleRate);
 
     int sampleRate() const { return rate; }
     // Adds voices not yet known (at their position), updates gain and loop of known ones, and
     // drops the rest.
     void setVoices(std::span<const AudioVoice> voices);
-    // Writes `out.size()` mono samples, clamped to -1..1.
+    // Writes `out.size()` mono samples, each within -ceiling..ceiling.
     void mix(std::span<float> out);
     std::size_t voiceCount() const { return active.size(); }
 
@@ -31,6 +37,9 @@ private:
     };
     int rate;
     std::vector<Playing> active;
+    // The limiter's gain, 0..1, kept from one block to the next; and its recovery per sample.
+    float limiterGain = 1;
+    float release = 0;
 };
 
 }  // namespace platform

@@ -311,19 +311,54 @@ TEST(AudioMixer, SumsVoicesAppliesGainAndEndsOneShots) {
     for (float s : out) EXPECT_EQ(s, 0);
 }
 
-TEST(AudioMixer, ClampsLoudMixesAndConvertsRates) {
+TEST(AudioMixer, LimitsLoudMixesBelowFullScaleAndConvertsRates) {
     AudioMixer mixer(200);
     auto loud = constantClip(0.9f, 100);
     std::vector<AudioVoice> voices{{1, loud, 0, 1, false}, {2, loud, 0, 1, false}};
     mixer.setVoices(voices);
     std::vector<float> out(100);
     mixer.mix(out);
-    EXPECT_EQ(out[0], 1.0f);
+    EXPECT_FLOAT_EQ(out[0], AudioMixer::ceiling);
     // A 100 Hz clip of 100 samples lasts 200 samples at 200 Hz.
     mixer.mix(out);
-    EXPECT_EQ(out[99], 1.0f);
+    EXPECT_FLOAT_EQ(out[99], AudioMixer::ceiling);
     mixer.mix(out);
     EXPECT_EQ(out[0], 0.0f);
+}
+
+TEST(AudioMixer, AThirtySixUnitFightNeverClipsAndTheLevelComesBackAfterIt) {
+    App app;
+    auto attack = app.audio().clips().find({"attack"});
+    auto explosion = app.audio().clips().find({"explosion"});
+    ASSERT_TRUE(attack && explosion);
+    constexpr int rate = 44100;
+    AudioMixer mixer(rate);
+    std::vector<AudioVoice> fight;
+    // Every unit swinging, each a little after the last and looping, and a bomb going off.
+    for (int unit = 0; unit < 36; ++unit)
+        fight.push_back({std::uint64_t(unit + 1), attack, 0.013 * unit, 1, true});
+    fight.push_back({100, explosion, 0, 1, false});
+    mixer.setVoices(fight);
+    std::vector<float> out(static_cast<std::size_t>(rate) * 2);
+    mixer.mix(out);
+    std::size_t atFullScale = 0;
+    float peak = 0;
+    for (float s : out) {
+        if (std::fabs(s) >= 0.999f) ++atFullScale;
+        peak = std::max(peak, std::fabs(s));
+    }
+    EXPECT_EQ(atFullScale, 0u);
+    EXPECT_LE(peak, AudioMixer::ceiling);
+    EXPECT_GT(peak, 0.5f) << "a large fight is still loud";
+
+    // A single quiet voice after the fight: within a second it plays at its own level again.
+    auto quiet = constantClip(0.2f, std::size_t(rate) * 2, rate);
+    std::vector<AudioVoice> after{{200, quiet, 0, 1, false}};
+    mixer.setVoices(after);
+    std::vector<float> tail(static_cast<std::size_t>(rate));
+    mixer.mix(tail);
+    EXPECT_LT(tail.front(), 0.2f) << "the limiter was holding the level down";
+    EXPECT_NEAR(tail.back(), 0.2f, 0.005f);
 }
 
 TEST(AudioContent, FieldsAndOperationsAreRegistered) {
