@@ -11,6 +11,8 @@
 #include "battle/load_scene.h"
 #include "battle/manager.h"
 #include "battle/mobile.h"
+#include "battle/panel.h"
+#include "battle/pause.h"
 #include "battle/shop_types.h"
 #include "battle/spawn.h"
 #include "battle/spot_light.h"
@@ -34,6 +36,8 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<buttonStats>("buttonStats");
     types.add<loadScene>("loadScene");
     types.add<SpotLight>("SpotLight");
+    types.add<Panel>("Panel");
+    types.add<Pause>("Pause");
     registerArcheryTypes(types);
     registerCameraTypes(types);
     registerShopTypes(types);

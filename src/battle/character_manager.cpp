@@ -101,6 +101,12 @@ void CharacterManager::awake() {
 void CharacterManager::start() {
     setShown(shared(app()).target, false);
     Cursor::set(app(), cursorTexture, {0, 0});
+    // Selection mode outlives a scene load; the scene's fresh button and the pointer must show it.
+    if (shared(app()).selectionMode) {
+        if (Image* image = selectButton ? selectButton->getComponent<Image>() : nullptr)
+            image->color = Color::red();
+        Cursor::set(app(), cursorTexture1, {0, 0});
+    }
     shared(app()).gold = startGold;
     setShown(addedGoldText, false);
     setShown(goldWarning, false);

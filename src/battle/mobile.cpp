@@ -26,6 +26,13 @@ void Mobile::start() {
     buttons = s.find("Buttons");
     // Kept now: "Buttons" hides it whenever the battle is not running.
     deployUnitsButton = s.find("Deploy units button");
+    // The modes outlive a scene load, the scene's button colours and pictures do not.
+    if (shared(app()).deployMode)
+        if (Image* image = deployUnitsButton ? deployUnitsButton->getComponent<Image>() : nullptr)
+            image->color = Color::red();
+    if (switchSelectionModeButton)
+        if (auto* image = switchSelectionModeButton->getComponent<Image>())
+            image->sprite = shared(app()).selectionModeMove ? moveUnits : selectUnits;
 }
 
 void Mobile::update() {

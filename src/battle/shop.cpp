@@ -86,6 +86,7 @@ void Shop::start() {
     updateGemsLabel();
     closePanel();
     setShown(gemLabel, false);
+    setShown(gemsWarning, false);
 }
 
 int Shop::priceOf(int unit) const {
@@ -176,8 +177,18 @@ void Shop::unlock() {
         if (auto* image = selectedButton->getComponent<Image>()) image->color = Color::white();
 }
 
+void Shop::unlockClicked() {
+    if (unlocked(selected) || app().prefs().getInt(gemsKey) >= priceOf(selected)) return;
+    setShown(gemsWarning, true);
+    gemsWarningLeft = 2;
+}
+
 void Shop::update() {
     App& a = app();
+    if (gemsWarningLeft > 0) {
+        gemsWarningLeft -= a.time().unscaledDeltaTime();
+        if (gemsWarningLeft <= 0) setShown(gemsWarning, false);
+    }
     if (a.time().timeScale() > 0) gems += a.time().deltaTime() * gemAmount;
 
     const Manager::Shared& flow = Manager::shared(a);
@@ -217,6 +228,8 @@ void Shop::addGems(int gemCount) {
         std::clamp<long long>(balance, std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
     prefs.setInt(gemsKey, int(balance));
     gems = 0;
+    // At once, not from the next scene load on: the award notice and the balance agree.
+    updateGemsLabel();
 }
 
 void Shop::updateGemsLabel() { setText(gemsLabel, std::to_string(app().prefs().getInt(gemsKey))); }
@@ -247,6 +260,7 @@ void Shop::describe(TypeBuilder<Shop>& t) {
         .field("gemsVictory", &Shop::gemsVictory)
         .field("gemLabel", &Shop::gemLabel)
         .field("unitsButton", &Shop::unitsButton)
+        .field("gemsWarning", &Shop::gemsWarning)
         .field("gemCounts", &Shop::gemCounts)
         .field("selected", &Shop::selected)
         .field("selectedButton", &Shop::selectedButton)
@@ -257,7 +271,8 @@ void Shop::describe(TypeBuilder<Shop>& t) {
         .operation("addGems", &Shop::addGems)
         .operation("updateGemsLabel", &Shop::updateGemsLabel)
         .operation("openPanel", &Shop::openPanel)
-        .operation("closePanel", &Shop::closePanel);
+        .operation("closePanel", &Shop::closePanel)
+        .operation("unlockClicked", &Shop::unlockClicked);
 }
 
 }  // namespace battle

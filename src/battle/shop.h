@@ -34,6 +34,9 @@ public:
     int maxDefeatGems = 50;
     int gemsVictory = 30;
     platform::Ref<platform::GameObject> gemLabel, unitsButton;
+    // Shown for a while when the unlock button is clicked for a troop the balance cannot pay for;
+    // optional.
+    platform::Ref<platform::GameObject> gemsWarning;
     // Price of each troop, indexed like the commander's troops; a missing price counts as free.
     std::vector<int> gemCounts;
 
@@ -46,6 +49,8 @@ public:
     void addGems(int gemCount);
     void updateGemsLabel();
     void openPanel();
+    // For every click on the unlock button, taken or not: answers one it cannot take.
+    void unlockClicked();
     void closePanel();
 
     int selectedTroop() const { return selected; }
@@ -66,6 +71,8 @@ private:
     platform::Ref<platform::GameObject> selectedButton;
     float gems = 0;
     bool assignedGems = false;
+    // Real seconds the gems warning stays: the shop is open while the battle is still held still.
+    float gemsWarningLeft = 0;
 };
 
 }  // namespace battle

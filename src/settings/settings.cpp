@@ -8,6 +8,7 @@
 #include "battle/cam_controller.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/type_registry.h"
+#include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -322,14 +323,26 @@ void Settings::MusicPanelActive() { showOnly(musicPanel.get()); }
 void Settings::LightningPanelActive() { showOnly(lightingPanel.get()); }
 void Settings::CameraPanelActive() { showOnly(cameraPanel.get()); }
 
+void Settings::update() {
+    GameObject* menu = shared(app()).settingsMenu.get();
+    if (menu && menu->activeSelf() && app().input().getKeyDown(KeyCode::Escape)) closeSettingsMenu();
+}
+
 void Settings::openSettingsMenu() {
-    if (!multiplayer) app().time().setTimeScale(0);
-    if (GameObject* menu = shared(app()).settingsMenu.get()) menu->setActive(true);
+    GameObject* menu = shared(app()).settingsMenu.get();
+    // A second open keeps the scale noted by the first, which is the one in force before the menu.
+    if (!multiplayer && !(menu && menu->activeSelf())) {
+        scaleBeforeOpen = app().time().timeScale();
+        app().time().setTimeScale(0);
+    }
+    if (menu) menu->setActive(true);
 }
 
 void Settings::closeSettingsMenu() {
-    // 1, not the scale from before opening: closing also sets a battle running that had not started.
-    if (!multiplayer) app().time().setTimeScale(1);
+    // The scale from before opening, so that closing does not set running a battle that was held
+    // still by its start panel or its end.
+    if (!multiplayer && scaleBeforeOpen) app().time().setTimeScale(*scaleBeforeOpen);
+    scaleBeforeOpen.reset();
     if (GameObject* menu = shared(app()).settingsMenu.get()) menu->setActive(false);
 }
 

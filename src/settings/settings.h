@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/app/app.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
@@ -42,6 +44,8 @@ public:
     platform::Ref<platform::GameObject> generalPanel, musicPanel, lightingPanel, cameraPanel;
 
     void start() override;
+    // Escape closes the open menu.
+    void update() override;
 
     void SetQuality(int qualityLevel);
     void AntiAliasing(int antiAliasingOptions);
@@ -81,6 +85,9 @@ private:
     void restoreShadowProjection();
     void restoreCamera(float& value, const char* key, platform::Slider* slider);
     void showOnly(platform::GameObject* panel);
+
+    // The time scale in force when the menu opened; closing restores it.
+    std::optional<float> scaleBeforeOpen;
 };
 
 }  // namespace settings

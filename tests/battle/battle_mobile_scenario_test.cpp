@@ -78,7 +78,8 @@ TEST(BattleMobileScenario, DeployModeDeploysWhereTheFingerTapsAndSelectionModeEn
     EXPECT_EQ(d["shared"]["Mobile"]["camEnabled"], false);
     ASSERT_EQ(knights(d).size(), 2u);
     EXPECT_LT(Vector3::distance(vec((*knights(d)[0])["position"]), {-4, 0, -30}), 1.5f);
-    EXPECT_EQ(object(d, "Canvas/Game panel/Show/hide units")["active"], false) << "hidden with drag input on";
+    EXPECT_EQ(object(d, "Canvas/Game panel/Show\\/hide units")["active"], false)
+        << "hidden with drag input on";
     EXPECT_EQ(object(d, "Canvas/Unit shop/Units button")["active"], false) << "the battle has started";
     EXPECT_EQ(object(d, "Canvas/Buttons")["active"], true);
     for (const char* button : {"0", "1"})

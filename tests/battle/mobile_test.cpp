@@ -206,3 +206,29 @@ TEST(MobileButtons, HiddenOnTheStartPanelAndAfterTheBattleShownWhileItRuns) {
         EXPECT_EQ(t.object("Canvas/Buttons").activeSelf(), c.shown) << c.when;
     }
 }
+
+TEST(MobileRestart, TheModesThatOutliveALoadShowOnTheFreshButtons) {
+    for (bool deploy : {false, true}) {
+        for (bool move : {false, true}) {
+            TouchLayout t;
+            if (deploy) t.call("toggleDeployMode");
+            if (move) t.call("switchSelectionMode");
+            // What a loaded scene brings: its own colours and pictures, and a new touch layout.
+            Image& deployImage = *t.object("Canvas/Buttons/Deploy units button").getComponent<Image>();
+            Image& switchImage =
+                *t.object("Canvas/Buttons/Switch selection mode button").getComponent<Image>();
+            deployImage.color = Color::white();
+            switchImage.sprite = {"select"};
+            switchImage.gameObject().setActive(true);
+            GameObject& again = t.app->scene().createObject("Mobile again");
+            again.setActive(false);
+            auto& fresh = again.addComponent<Mobile>();
+            fresh.moveUnits = {"move"};
+            fresh.selectUnits = {"select"};
+            again.setActive(true);
+            t.run(1);
+            EXPECT_EQ(deployImage.color, deploy ? Color::red() : Color::white()) << deploy << move;
+            EXPECT_EQ(switchImage.sprite.name, move ? "move" : "select") << deploy << move;
+        }
+    }
+}

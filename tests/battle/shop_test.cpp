@@ -11,6 +11,7 @@
 #include "platform/prefs/preference_store.h"
 #include "platform/ui/button.h"
 #include "platform/ui/canvas.h"
+#include "platform/ui/event_trigger.h"
 #include "platform/ui/image.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/outline.h"
@@ -90,6 +91,7 @@ public:
         widget("Text", price).addComponent<Text>();
         GameObject& notice = widget("Gem award", root);
         widget("Text", notice).addComponent<Text>();
+        shop->gemsWarning = widget("Gems warning", panel);
         shop->shopButton = world.templateNamed("Shop button");
         shop->buttonPanel = list;
         shop->unlockButton = unlock;
@@ -209,6 +211,28 @@ TEST(ShopUnlock, ABalanceEqualToThePriceBuysTheTroopAndOneBelowIsRefused) {
     }
 }
 
+TEST(ShopUnlock, AClickTheBalanceCannotPayForIsAnsweredForTwoRealSeconds) {
+    struct Case {
+        int troop, balance;
+        bool warned;
+    } cases[] = {{1, 49, true}, {1, 50, false}, {0, 0, false}, {2, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.troop);
+        SCOPED_TRACE(c.balance);
+        ShopScene s({0, 50, 0, 80}, c.balance);
+        s.shop->openPanel();
+        s.choose(c.troop);
+        EXPECT_FALSE(s.shop->gemsWarning->activeSelf());
+        s.shop->unlockClicked();
+        EXPECT_EQ(s.shop->gemsWarning->activeSelf(), c.warned);
+        // The shop is open while the battle is held still: the notice counts real time.
+        s.world.run(60);
+        EXPECT_EQ(s.shop->gemsWarning->activeSelf(), c.warned);
+        s.world.run(61);
+        EXPECT_FALSE(s.shop->gemsWarning->activeSelf());
+    }
+}
+
 TEST(ShopUnlock, ACallByNameCannotBuyWhatTheBalanceCannotPayFor) {
     ShopScene s({0, 50, 0, 80}, 60);
     s.choose(3);
@@ -228,7 +252,7 @@ TEST(ShopAward, AVictoryPaysOnceHoweverManyFramesFollowAndTakesPrecedenceOverDef
         EXPECT_EQ(s.prefs().getInt("gems"), 35) << alsoDefeat;
         EXPECT_TRUE(s.shop->gemLabel->activeSelf());
         EXPECT_EQ(s.notice(), "30");
-        EXPECT_EQ(s.shop->gemsLabel->text, "5") << "the balance label waits for the next load";
+        EXPECT_EQ(s.shop->gemsLabel->text, "35") << "the balance label agrees with the award at once";
     }
 }
 
@@ -355,6 +379,13 @@ TEST(ShopContent, TheUnitShopTemplateOpensFromItsUnitsButtonAndPricesEveryTroop)
     scene.findByPath("Canvas/Unit shop/Units button")->getComponent<Button>()->onPointerClick({});
     EXPECT_TRUE(panel->activeSelf());
     EXPECT_EQ(shop.unlockButton->getComponent<Button>()->onClick.bindings().size(), 1u);
+    // Troop 2 is priced and the balance is empty: the click that the button refuses is answered.
+    shop.changeSelection(2, shop.buttonPanel->transform().child(2)->gameObject());
+    EXPECT_EQ(shop.unitPrice->getComponentInChildren<Text>(true)->text, std::to_string(shop.gemCounts[2]));
+    ASSERT_TRUE(shop.gemsWarning);
+    EXPECT_FALSE(shop.gemsWarning->activeSelf());
+    shop.unlockButton->getComponent<EventTrigger>()->onPointerClick({});
+    EXPECT_TRUE(shop.gemsWarning->activeSelf());
     scene.findByPath("Canvas/Unit shop/shop panel/Close button")->getComponent<Button>()->onPointerClick({});
     EXPECT_FALSE(panel->activeSelf());
 }

@@ -7,6 +7,7 @@
 
 #include "battle/cam_controller.h"
 #include "platform/audio/audio_system.h"
+#include "platform/input/input.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -278,20 +279,38 @@ TEST(SettingsReset, AStoredMoveSpeedOfZeroCountsAsAFirstStart) {
     EXPECT_GT(device.app->prefs().getFloat("camMoveSpeed"), 0);
 }
 
-TEST(SettingsMenu, OpeningPausesTheSinglePlayerBattleAndClosingRunsIt) {
+TEST(SettingsMenu, OpeningPausesTheSinglePlayerBattleAndClosingRestoresTheScaleItHad) {
+    // 0: held still by the start panel or the battle's end; 1: running; 0.5: slowed by something else.
     for (bool multiplayer : {false, true}) {
-        SettingsDevice device;
-        App& app = device.start(false);
-        device.settings().multiplayer = multiplayer;
-        device.tick();
-        app.time().setTimeScale(0.5f);
-        click(app, *device.object("Settings button").getComponent<Button>());
-        EXPECT_TRUE(device.object("Settings menu content").activeSelf());
-        EXPECT_EQ(app.time().timeScale(), multiplayer ? 0.5f : 0) << multiplayer;
-        click(app, device.widget<Button>("Close button"));
-        EXPECT_FALSE(device.object("Settings menu content").activeSelf());
-        EXPECT_EQ(app.time().timeScale(), multiplayer ? 0.5f : 1) << multiplayer;
+        for (float before : {0.0f, 1.0f, 0.5f}) {
+            SettingsDevice device;
+            App& app = device.start(false);
+            device.settings().multiplayer = multiplayer;
+            device.tick();
+            app.time().setTimeScale(before);
+            click(app, *device.object("Settings button").getComponent<Button>());
+            EXPECT_TRUE(device.object("Settings menu content").activeSelf());
+            EXPECT_EQ(app.time().timeScale(), multiplayer ? before : 0) << multiplayer << " " << before;
+            // Opening again while open must not note the menu's own 0 as the scale to restore.
+            click(app, *device.object("Settings button").getComponent<Button>());
+            click(app, device.widget<Button>("Close button"));
+            EXPECT_FALSE(device.object("Settings menu content").activeSelf());
+            EXPECT_EQ(app.time().timeScale(), before) << multiplayer << " " << before;
+        }
     }
+}
+
+TEST(SettingsMenu, EscapeClosesTheOpenMenu) {
+    SettingsDevice device;
+    App& app = device.start();
+    app.time().setTimeScale(1);
+    click(app, *device.object("Settings button").getComponent<Button>());
+    device.tick();
+    ASSERT_TRUE(device.object("Settings menu content").activeSelf());
+    app.input().post({.kind = InputEvent::Kind::KeyDown, .key = KeyCode::Escape});
+    device.tick();
+    EXPECT_FALSE(device.object("Settings menu content").activeSelf());
+    EXPECT_EQ(app.time().timeScale(), 1);
 }
 
 TEST(SettingsMenu, TabsAreExclusive) {

@@ -6,6 +6,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/core/text.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_names.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -90,12 +91,8 @@ Ref<GameObject> ResolveContext::object(const std::string& path, const std::strin
         // Relative to the copy's root; "." is the root itself.
         if (path == ".") return root;
         Transform* t = &root->transform();
-        std::string_view rest = path;
-        while (t && !rest.empty()) {
-            std::size_t slash = rest.find('/');
-            t = t->find(rest.substr(0, slash));
-            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
-        }
+        for (const std::string& name : ObjectNames::split(path))
+            if (t) t = t->find(name);
         if (t) return &t->gameObject();
     } else if (!loadingRoots) {
         if (Ref<GameObject> found = scene.findByPath(path)) return found;

@@ -9,6 +9,7 @@
 #include "platform/core/text.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_names.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/template.h"
 
@@ -162,15 +163,13 @@ void Content::compile(Template& t) {
     for (auto& [path, where] : paths) {
         if (path == ".") continue;
         const TemplateNode* node = &t.rootNode;
-        std::string_view rest = path;
         bool unchecked = false;
-        while (node && !rest.empty()) {
+        for (const std::string& part : ObjectNames::split(path)) {
+            if (!node) break;
             if (node->instanceOf && node != &t.rootNode) {
                 unchecked = true;
                 break;
             }
-            std::size_t slash = rest.find('/');
-            std::string_view part = rest.substr(0, slash);
             const TemplateNode* next = nullptr;
             for (const auto& child : node->children)
                 if (child.name && *child.name == part) next = &child;
@@ -179,7 +178,6 @@ void Content::compile(Template& t) {
                 break;
             }
             node = next;
-            rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         }
         if (!unchecked && !node) where.fail("no object \"" + path + "\" in this template");
     }

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/scene/object_names.h"
 #include "platform/scene/scene.h"
 
 namespace platform {
@@ -23,9 +24,9 @@ void GameObject::setActive(bool active) { owningScene->setActive(*this, active);
 App& GameObject::app() const { return owningScene->app(); }
 
 std::string GameObject::path() const {
-    std::string p = objectName;
+    std::string p = ObjectNames::escape(objectName);
     for (const Transform* t = transformComponent->parent(); t; t = t->parent())
-        p = t->gameObject().name() + "/" + p;
+        p = ObjectNames::escape(t->gameObject().name()) + "/" + p;
     return p;
 }
 

@@ -50,7 +50,7 @@ public:
     // Transform first, then the others in the order they were added.
     const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
 
-    // Names from the root down, joined by '/'.
+    // Names from the root down, joined by '/', each escaped as ObjectNames writes it.
     std::string path() const;
 
 private:

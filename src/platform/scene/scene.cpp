@@ -7,6 +7,7 @@
 #include "platform/content/content.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/object_names.h"
 #include "platform/scene/template.h"
 #include "platform/time/routine_scheduler.h"
 
@@ -230,27 +231,18 @@ Ref<GameObject> Scene::findByPath(std::string_view path) const {
 
 Ref<GameObject> Scene::findByPath(std::string_view path,
                                   const std::function<bool(const GameObject& root)>& rootAllowed) const {
-    if (path.find('/') == std::string_view::npos) {
-        auto it = byName.find(std::string(path));
-        if (it == byName.end()) return {};
+    std::vector<std::string> names = ObjectNames::split(path);
+    auto it = byName.find(names.front());
+    if (it == byName.end()) return {};
+    if (names.size() == 1) {
         for (GameObject* candidate : it->second)
             if (rootAllowed(candidate->transform().root().gameObject())) return candidate;
         return {};
     }
-    std::size_t slash = path.find('/');
-    std::string_view rootName = path.substr(0, slash);
-    std::string_view rest = path.substr(slash + 1);
-    auto it = byName.find(std::string(rootName));
-    if (it == byName.end()) return {};
     for (GameObject* candidate : it->second) {
         if (candidate->transform().parent() || !rootAllowed(*candidate)) continue;
         Transform* t = &candidate->transform();
-        std::string_view remaining = rest;
-        while (t && !remaining.empty()) {
-            std::size_t next = remaining.find('/');
-            t = t->find(remaining.substr(0, next));
-            remaining = next == std::string_view::npos ? std::string_view{} : remaining.substr(next + 1);
-        }
+        for (std::size_t i = 1; t && i < names.size(); ++i) t = t->find(names[i]);
         if (t) return &t->gameObject();
     }
     return {};

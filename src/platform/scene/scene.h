@@ -52,7 +52,8 @@ public:
     template <class T>
     std::vector<T*> findObjectsOfType() const;
     // A path of names from a root ("Canvas/Start panel/Start button"), or a bare name: the first
-    // object of that name in creation order. Inactive objects are found too.
+    // object of that name in creation order. Inactive objects are found too. A '/' or '\' inside a
+    // name is written "\/" or "\\" (see ObjectNames).
     Ref<GameObject> findByPath(std::string_view path) const;
     // The same among the trees whose root `rootAllowed` accepts.
     Ref<GameObject> findByPath(std::string_view path,
