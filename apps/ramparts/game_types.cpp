@@ -4,6 +4,7 @@
 
 #include "battle/autoplay_player.h"
 #include "battle/battle_types.h"
+#include "duel/duel_types.h"
 #include "sandbox/sandbox_types.h"
 #include "settings/settings_types.h"
 
@@ -18,6 +19,7 @@ platform::GameHooks gameHooks() {
     hooks.registerTypes = [](platform::TypeRegistry& types) {
         sandbox::registerTypes(types);
         battle::registerTypes(types);
+        duel::registerTypes(types);
         settings::registerTypes(types);
     };
     hooks.autoplay = [](platform::App&) -> std::function<void(platform::App&)> {
