@@ -52,7 +52,7 @@ struct Player {
 
 class DuelRig {
 public:
-    DuelRig() = default;
+    explicit DuelRig(platform::net::ServerSettings settings = {}) : server(std::move(settings)) {}
 
     Player& add(const std::string& name) {
         platform::App::Options o;
