@@ -99,7 +99,8 @@ TEST_F(DuelFlow, TwoPlayersMeetPlayAndSeeTheResult) {
     annMaster->clientKills = 1;
     for (CastlePart& part : annClient->castleParts) part.strength = 0;
     rig.step();
-    EXPECT_TRUE(annMaster->battleEnded);
+    // Leaving the room takes both castles with it; the match flow remembers the end.
+    EXPECT_TRUE(ann.scene().findObjectOfType<InitializeGame>()->BattleEnded());
     ASSERT_TRUE(rig.stepUntil([&] { return !ann.net().inRoom() && !bob.net().inRoom(); }));
     rig.step(30);
     for (Player* p : {&ann, &bob}) {
