@@ -34,6 +34,11 @@ const Color masterSideFlag{1, 0, 0, 1};
 const Color clientSideFlag{0, 0, 1, 1};
 // Kill labels make room for the next ones after this long.
 constexpr float killLabelSeconds = 3;
+// Bounds of what the master client announces: far past any real duel, short of overflow.
+constexpr int maxCastleParts = 64;
+constexpr std::size_t maxUnitTypeBytes = 64;
+constexpr float maxBattleSeconds = 1e6f;
+constexpr int maxKills = 1000000;
 
 int sign(float x) { return (x > 0) - (x < 0); }
 
@@ -418,14 +423,19 @@ void CastleMultiplayer::describe(TypeBuilder<CastleMultiplayer>& t) {
         .operation("CollectCastleStrengths", &CastleMultiplayer::CollectCastleStrengths)
         .operation("UIUpdate", &CastleMultiplayer::UIUpdate)
         .operation("CheckCastle", &CastleMultiplayer::CheckCastle)
-        .operation("DestroyCastlePart", &CastleMultiplayer::DestroyCastlePart)
+        // The master client alone announces what happens to a castle; the client only asks.
+        .remoteOperation("DestroyCastlePart", &CastleMultiplayer::DestroyCastlePart, RemoteCaller::MasterClient,
+                         Bounded<int>{0, maxCastleParts - 1})
         .operation("UnitKilled", &CastleMultiplayer::UnitKilled)
         .operation("KillNotification", &CastleMultiplayer::KillNotification)
-        .operation("ClientKillNotification", &CastleMultiplayer::ClientKillNotification)
+        .remoteOperation("ClientKillNotification", &CastleMultiplayer::ClientKillNotification,
+                         RemoteCaller::MasterClient, Bounded<std::string>{maxUnitTypeBytes})
         .operation("EndBattle", &CastleMultiplayer::EndBattle)
-        .operation("EndBattleClient", &CastleMultiplayer::EndBattleClient)
+        .remoteOperation("EndBattleClient", &CastleMultiplayer::EndBattleClient, RemoteCaller::MasterClient,
+                         Bounded<float>{0, maxBattleSeconds}, Bounded<bool>{}, Bounded<int>{0, maxKills},
+                         Bounded<int>{0, maxKills})
         .operation("EndBattleLocally", &CastleMultiplayer::EndBattleLocally)
-        .operation("Disconnect", &CastleMultiplayer::Disconnect)
+        .remoteOperation("Disconnect", &CastleMultiplayer::Disconnect, RemoteCaller::MasterClient)
         .operation("AddGold", &CastleMultiplayer::AddGold)
         .operation("UpdateUnitButtons", &CastleMultiplayer::UpdateUnitButtons);
 }

@@ -104,7 +104,7 @@ void InitializeGame::describe(TypeBuilder<InitializeGame>& t) {
         .field("startUI", &InitializeGame::startUI)
         .field("localPlayerName", &InitializeGame::localPlayerName)
         .field("enemyPlayerName", &InitializeGame::enemyPlayerName)
-        .operation("StartGame", &InitializeGame::StartGame)
+        .remoteOperation("StartGame", &InitializeGame::StartGame, platform::RemoteCaller::MasterClient)
         .operation("LoadMenu", &InitializeGame::LoadMenu);
 }
 

@@ -1,35 +1,24 @@
 #include <gtest/gtest.h>
 
-#include "dump_reading.h"
+#include "support/dump_reading.h"
+#include "support/game_run.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 #include <string>
 
 namespace {
 
 using Json = nlohmann::json;
-using battle::test::dumpFields;
-using battle::test::dumpObject;
+using test::dumpFields;
+using test::dumpObject;
 
 // One scenario through the game executable, dumped after `frames` frames: each checkpoint below is
 // the same play cut short at a different frame.
 Json runUntil(int frames) {
-    auto dir = std::filesystem::temp_directory_path() /
-               ("ramparts-loose-ends-" + std::to_string(frames) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::create_directories(dir);
-    auto dump = dir / "dump.json";
-    std::string command = std::string(RAMPARTS_EXECUTABLE) + " --headless --scene Battle --frames " +
-                          std::to_string(frames) + " --input " + RAMPARTS_TEST_DATA_DIR +
-                          "/scenarios/battle_loose_ends.json --dump " + dump.string() + " >" +
-                          (dir / "out.txt").string() + " 2>&1";
-    EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    Json d = std::filesystem::exists(dump) ? Json::parse(std::ifstream(dump)) : Json::object();
-    std::filesystem::remove_all(dir);
-    return d;
+    test::GameRun run = test::runGame({"--headless", "--scene", "Battle", "--frames", std::to_string(frames),
+                                       "--input", test::scenarioFile("battle_loose_ends.json")});
+    EXPECT_EQ(run.exitCode, 0) << run.errors;
+    return run.dump.is_null() ? Json::object() : run.dump;
 }
 
 bool active(const Json& d, const std::string& path) { return dumpObject(d, path).value("active", false); }

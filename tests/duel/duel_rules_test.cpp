@@ -2,6 +2,7 @@
 
 #include "duel_rig.h"
 #include "platform/input/input.h"
+#include "platform/net/message_codec.h"
 #include "platform/net/network_view.h"
 #include "platform/ui/input_field.h"
 
@@ -79,6 +80,17 @@ protected:
     platform::net::NetworkView& viewOf(CastleMultiplayer* c) {
         return *c->getComponent<platform::net::NetworkView>();
     }
+    // A call as a modified game would send it, past its own device's checks: straight onto the
+    // player's connection (ann is connection 0, bob 1; their room is the server's first).
+    void sendRaw(int connection, CastleMultiplayer* on, const char* operation, std::vector<Value> args) {
+        rig.server.sendFromClient(connection, platform::net::encode(platform::net::Rpc{.roomId = 1,
+                                                                                     .actor = 0,
+                                                                                     .target = RpcTarget::Others,
+                                                                                     .viewId = viewOf(on).id(),
+                                                                                     .operation = operation,
+                                                                                     .args = std::move(args)})
+                                                  .bytes);
+    }
 
     DuelRig rig;
     Player& ann = rig.add("ann");
@@ -92,15 +104,20 @@ TEST_F(DuelRules, MasterClientAnnouncementsFromTheClientAreRefused) {
     } cases[] = {
         {"EndBattleClient", {Value(1.0f), Value(false), Value(0), Value(0)}},
         {"ClientKillNotification", {Value(std::string("Knight"))}},
+        {"DestroyCastlePart", {Value(0)}},
+        {"Disconnect", {}},
     };
     CastleMultiplayer* annSeesBob = ann.castle(false);
     for (const Case& c : cases) {
         ann.app->log().clear();
-        viewOf(bob.castle(true)).rpc(c.operation, RpcTarget::Others, c.args);
+        sendRaw(1, bob.castle(true), c.operation, c.args);
         rig.step(3);
-        EXPECT_TRUE(ann.app->log().contains(std::string(c.operation) + " dropped")) << c.operation;
+        EXPECT_TRUE(ann.app->log().contains(std::string("CastleMultiplayer.") + c.operation +
+                                            " from actor 2: only the master client may call it"))
+            << c.operation;
     }
     EXPECT_FALSE(annSeesBob->battleEnded);
+    for (const CastlePart& part : annSeesBob->castleParts) EXPECT_FALSE(part.destroyed);
     EXPECT_TRUE(ann.net().inRoom());
     EXPECT_TRUE(ann.ui()->gamePanel->activeSelf());
 }
@@ -109,9 +126,9 @@ TEST_F(DuelRules, SegmentIndexOutsideTheCastleIsDroppedWithALogLine) {
     CastleMultiplayer* castle = bob.castle(false);
     for (int index : {-1, 6, 1 << 30}) {
         bob.app->log().clear();
-        viewOf(ann.castle(true)).rpc("DestroyCastlePart", RpcTarget::Others, {Value(index)});
+        sendRaw(0, ann.castle(true), "DestroyCastlePart", {Value(index)});
         rig.step(3);
-        EXPECT_TRUE(bob.app->log().contains("DestroyCastlePart dropped")) << index;
+        EXPECT_TRUE(bob.app->log().contains("DestroyCastlePart")) << index;
     }
     for (const CastlePart& part : castle->castleParts) EXPECT_FALSE(part.destroyed);
 }

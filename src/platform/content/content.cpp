@@ -40,16 +40,21 @@ std::string nodeName(const TemplateNode& n) {
     return {};
 }
 
-// A node of `list` by its path of names. Names may hold '/', so each split is tried.
+// A node of `list` by its path of names (ObjectNames: a '/' inside a name is escaped).
 TemplateNode* findNode(std::vector<TemplateNode>& list, std::string_view path) {
-    for (auto& n : list) {
-        std::string name = nodeName(n);
-        if (!path.starts_with(name)) continue;
-        if (path.size() == name.size()) return &n;
-        if (path[name.size()] != '/') continue;
-        if (TemplateNode* found = findNode(n.children, path.substr(name.size() + 1))) return found;
+    std::vector<TemplateNode>* level = &list;
+    TemplateNode* found = nullptr;
+    for (const std::string& name : ObjectNames::split(path)) {
+        found = nullptr;
+        for (auto& n : *level)
+            if (nodeName(n) == name) {
+                found = &n;
+                break;
+            }
+        if (!found) return nullptr;
+        level = &found->children;
     }
-    return nullptr;
+    return found;
 }
 
 // Where a placed object goes in `list`: before the sibling named by "before", or at the end.

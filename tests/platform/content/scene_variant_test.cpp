@@ -64,13 +64,13 @@ TEST(SceneVariant, IsTheBaseWithObjectsAddedInPlaceAndFieldsAndTagsOverriddenByP
               "components": [ { "type": "Probe", "fields": { "target": { "object": "Manager" } } } ] },
             { "before": "Manager", "name": "Mobile" },
             { "name": "Last" } ],
-        "tags": { "Canvas/Panel/Play/pause": "Mobile units button" },
+        "tags": { "Canvas/Panel/Play\\/pause": "Mobile units button" },
         "fields": {
             "Manager": { "Probe": { "label": "touch", "target": { "object": "Canvas/Buttons" } } },
             "Wall 1": { "Probe": { "counter": 7 } } } })");
     App app(f.options());
     app.scenes().loadSceneNow("Touch");
-    EXPECT_EQ(paths(app), (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/Play/pause",
+    EXPECT_EQ(paths(app), (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/Play\\/pause",
                                                     "Canvas/Panel/Quit", "Canvas/Buttons", "Canvas/Footer",
                                                     "Wall 1", "Mobile", "Manager", "Last"}));
     EXPECT_EQ(app.scenes().activeSceneName(), "Touch");
@@ -86,7 +86,7 @@ TEST(SceneVariant, IsTheBaseWithObjectsAddedInPlaceAndFieldsAndTagsOverriddenByP
     // The base itself is unchanged by its variant.
     app.scenes().loadSceneNow("Base");
     EXPECT_EQ(paths(app),
-              (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/Play/pause",
+              (std::vector<std::string>{"Canvas", "Canvas/Panel", "Canvas/Panel/Play\\/pause",
                                         "Canvas/Panel/Quit", "Canvas/Footer", "Wall 1", "Manager"}));
     EXPECT_EQ(app.scene().find("Manager")->getComponent<Probe>()->label, "desktop");
     EXPECT_FALSE(app.scene().findWithTag("Mobile units button"));
