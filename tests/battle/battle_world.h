@@ -14,6 +14,7 @@
 #include "platform/content/content.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
+#include "test_paths.h"
 
 namespace battle::test {
 

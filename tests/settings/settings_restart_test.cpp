@@ -7,6 +7,7 @@
 
 #include "support/game_run.h"
 #include "support/scratch_folder.h"
+#include "test_paths.h"
 
 namespace {
 

@@ -10,6 +10,7 @@
 #include <stdexcept>
 
 #include "support/scratch_folder.h"
+#include "test_paths.h"
 
 extern char** environ;
 

@@ -8,6 +8,7 @@
 #include "platform/app/window/sdl_window.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/scene_manager.h"
+#include "test_paths.h"
 
 namespace platform {
 namespace {

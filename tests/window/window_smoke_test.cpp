@@ -21,6 +21,7 @@
 #include "platform/render/window/view_frustum.h"
 #include "support/game_run.h"
 #include "support/scratch_folder.h"
+#include "test_paths.h"
 
 namespace platform {
 namespace {

@@ -22,6 +22,8 @@
 
 namespace platform {
 
+std::filesystem::path defaultContentDir() { return RAMPARTS_CONTENT_DIR; }
+
 App::App() : App(Options{}) {}
 
 App::App(Options options) : settings(options), rng(options.seed) {

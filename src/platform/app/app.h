@@ -36,6 +36,9 @@ namespace net {
 class Service;
 }
 
+// The content folder of the checkout the game was built from.
+std::filesystem::path defaultContentDir();
+
 // Draws a finished frame (frame step 13); the window build installs one.
 class FrameRenderer {
 public:
@@ -48,7 +51,7 @@ public:
 class App {
 public:
     struct Options {
-        std::filesystem::path contentDir = RAMPARTS_CONTENT_DIR;
+        std::filesystem::path contentDir = defaultContentDir();
         // Folder of the preference file; empty keeps preferences in memory only.
         std::filesystem::path dataDir;
         std::uint64_t seed = 0;

@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "net_rig.h"
+#include "test_paths.h"
 
 namespace test {
 namespace {

@@ -12,6 +12,7 @@
 #include "listening_process.h"
 #include "net_rig.h"
 #include "udp_fault_proxy.h"
+#include "test_paths.h"
 
 namespace test {
 namespace {
