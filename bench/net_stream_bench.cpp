@@ -1,7 +1,10 @@
 // Bytes on the wire per unit-stream update (health, position, rotation, attacking, arrow force) with
-// 100 views batched in one message, and the cost of writing and reading such a batch.
+// 100 views batched, in one message and split to fit datagrams, and the cost of writing and reading
+// such a batch. framing_per_update is what an update costs beyond its values.
 
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
 
 #include "platform/net/message_codec.h"
 
@@ -9,6 +12,9 @@ namespace {
 
 using namespace platform;
 using namespace platform::net;
+
+// Values alone of one unit update: health, position, rotation, attacking, arrow force.
+constexpr double unitValueBytes = 4 + 12 + 16 + 1 + 12;
 
 Stream unitBatch(int views) {
     Stream batch{.roomId = 1, .actor = 1, .updates = {}};
@@ -30,6 +36,7 @@ void encodeUnitStream(benchmark::State& state) {
     }
     state.counters["message_bytes"] = double(bytes);
     state.counters["bytes_per_update"] = double(bytes) / 100.0;
+    state.counters["framing_per_update"] = double(bytes) / 100.0 - unitValueBytes;
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(encodeUnitStream);
@@ -43,6 +50,27 @@ void decodeUnitStream(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * 100);
 }
 BENCHMARK(decodeUnitStream);
+
+// As sent: split into messages that each fit one datagram.
+void encodeUnitStreamBatches(benchmark::State& state) {
+    Stream batch = unitBatch(100);
+    StreamBatch out;
+    for (auto _ : state) {
+        out = encodeStreamBatch(batch.roomId, batch.actor, batch.updates);
+        benchmark::DoNotOptimize(out.messages.data());
+    }
+    std::size_t bytes = 0, largest = 0;
+    for (const auto& m : out.messages) {
+        bytes += m.size();
+        largest = std::max(largest, m.size());
+    }
+    state.counters["messages"] = double(out.messages.size());
+    state.counters["largest_message_bytes"] = double(largest);
+    state.counters["bytes_per_update"] = double(bytes) / 100.0;
+    state.counters["framing_per_update"] = double(bytes) / 100.0 - unitValueBytes;
+    state.SetItemsProcessed(state.iterations() * 100);
+}
+BENCHMARK(encodeUnitStreamBatches);
 
 // The same update for a unit that is not an archer: no arrow force.
 void encodeUnitStreamWithoutArrowForce(benchmark::State& state) {

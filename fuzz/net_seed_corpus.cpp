@@ -65,6 +65,13 @@ int main(int argc, char** argv) {
             .args = {}},
         LoadScene{.roomId = 1, .actor = 0, .scene = "Lobby"},
         Stream{.roomId = 1, .actor = 0, .updates = {{2000001, args}, {2000002, {Value(1.0f)}}}},
+        // Units sharing one value layout, with a gap in the ids and a change of layout.
+        Stream{.roomId = 1,
+               .actor = 0,
+               .updates = {{1000001, {Value(80.0f), Value(Vector3{1, 0, 2}), Value(true)}},
+                           {1000002, {Value(70.0f), Value(Vector3{3, 0, 4}), Value(false)}},
+                           {1000200, {Value(60.0f), Value(Vector3{5, 0, 6}), Value(true)}},
+                           {1000201, {Value(std::int32_t(3))}}}},
     };
     int n = 0;
     auto write = [&](const std::vector<std::uint8_t>& bytes) {

@@ -71,6 +71,50 @@ Decoded decode(std::span<const std::uint8_t> bytes) {
     return out;
 }
 
+StreamBatch encodeStreamBatch(std::uint32_t roomId, std::int32_t actor, std::vector<ViewUpdate> updates,
+                              std::size_t messageBytes) {
+    // Kind, room, actor and the update count.
+    constexpr std::size_t headerBytes = 1 + 4 + 4 + 2;
+    StreamBatch batch;
+    Stream part{.roomId = roomId, .actor = actor, .updates = {}};
+    std::size_t partBytes = headerBytes;
+    auto finish = [&] {
+        if (part.updates.empty()) return;
+        Encoded e = encode(part);
+        if (e.error.empty()) {
+            batch.carried += part.updates.size();
+            batch.messages.push_back(std::move(e.bytes));
+        } else {
+            for (const ViewUpdate& u : part.updates) batch.refused.emplace_back(u.viewId, e.error);
+        }
+        part.updates.clear();
+        partBytes = headerBytes;
+    };
+    auto cost = [](const ViewUpdate& u, const ViewUpdate* previous) {
+        WireWriter w;
+        w.streamUpdate(u, previous);
+        return std::pair{w.ok() ? w.size() : std::size_t(0), w.error()};
+    };
+    for (ViewUpdate& u : updates) {
+        const ViewUpdate* previous = part.updates.empty() ? nullptr : &part.updates.back();
+        auto [bytes, error] = cost(u, previous);
+        if (!error.empty()) {
+            // Alone, it would only fail the same way; a fault of order is the caller's.
+            batch.refused.emplace_back(u.viewId, error);
+            continue;
+        }
+        if (!part.updates.empty() &&
+            (partBytes + bytes > messageBytes || part.updates.size() == limits::viewsPerStream)) {
+            finish();
+            bytes = cost(u, nullptr).first;
+        }
+        part.updates.push_back(std::move(u));
+        partBytes += bytes;
+    }
+    finish();
+    return batch;
+}
+
 std::string_view messageName(MessageKind kind) {
     std::string_view n = names[static_cast<std::uint8_t>(kind)];
     return n.empty() ? std::string_view("unknown") : n;

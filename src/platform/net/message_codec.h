@@ -34,4 +34,17 @@ Decoded decode(std::span<const std::uint8_t> bytes);
 
 std::string_view messageName(MessageKind kind);
 
+struct StreamBatch {
+    std::vector<std::vector<std::uint8_t>> messages;
+    // Updates left out, by view id, with what is wrong with each.
+    std::vector<std::pair<std::int32_t, std::string>> refused;
+    // Updates carried by `messages`.
+    std::size_t carried = 0;
+};
+
+// One send's stream updates (in ascending view id order) as Stream messages of at most
+// `messageBytes` each, every one decodable on its own; an update too big for that goes alone.
+StreamBatch encodeStreamBatch(std::uint32_t roomId, std::int32_t actor, std::vector<ViewUpdate> updates,
+                              std::size_t messageBytes = limits::streamDatagramBytes);
+
 }  // namespace platform::net

@@ -14,6 +14,7 @@
 #include "platform/core/value.h"
 #include "platform/core/vector3.h"
 #include "platform/net/protocol.h"
+#include "platform/net/view_update.h"
 
 namespace platform::net {
 
@@ -271,11 +272,6 @@ struct LoadScene {
     }
 };
 
-struct ViewUpdate {
-    std::int32_t viewId = 0;
-    std::vector<Value> values;
-};
-
 // One send's state-stream updates of every view the sender owns.
 struct Stream {
     static constexpr MessageKind kind = MessageKind::Stream;
@@ -287,10 +283,7 @@ struct Stream {
     static void fields(Io& io, Self& m) {
         io.u32(m.roomId);
         io.i32(m.actor);
-        io.list(m.updates, limits::viewsPerStream, [](auto& io, auto& u) {
-            io.i32(u.viewId);
-            io.values(u.values, limits::streamValuesPerView);
-        });
+        io.streamUpdates(m.updates);
     }
 };
 

@@ -8,7 +8,7 @@
 namespace platform::net {
 
 // Raised on any change to the wire format; a peer speaking another version is refused at connect.
-inline constexpr std::uint16_t protocolVersion = 1;
+inline constexpr std::uint16_t protocolVersion = 2;
 // The embedded server's port on 127.0.0.1, and the standalone server's default.
 inline constexpr std::uint16_t defaultPort = 47120;
 
@@ -66,6 +66,9 @@ inline constexpr std::size_t intArrayLength = 1024;
 inline constexpr std::size_t rpcArguments = 32;
 inline constexpr std::size_t streamValuesPerView = 64;
 inline constexpr std::size_t viewsPerStream = 4096;
+// A sender splits one send's stream updates into messages of at most this many bytes, so that each
+// fits one datagram under the path MTU and a lost one costs only its own updates.
+inline constexpr std::size_t streamDatagramBytes = 1200;
 inline constexpr int playersPerRoom = 16;
 inline constexpr int rooms = 100000;
 inline constexpr int peers = 4000;

@@ -351,6 +351,7 @@ bool Service::destroy(NetworkView& view) {
     }
     if (inRoom()) queue(Destroy{.roomId = room.id, .actor = 0, .viewId = id});
     // Off the network at once, so that no stream update names it after this.
+    noteGone(id);
     forget(view);
     app.scene().destroy(view.gameObject());
     return true;
@@ -367,6 +368,8 @@ bool Service::destroy(GameObject& object) {
 
 void Service::clearRoom() {
     destroyObjectsOf(0);
+    heldStreams.clear();
+    goneViews.clear();
     room = RoomState{};
 }
 
@@ -380,6 +383,7 @@ void Service::destroyObjectsOf(std::int32_t actor) {
     }
     for (auto& ref : doomed)
         if (NetworkView* view = ref.get()) {
+            noteGone(view->id());
             forget(*view);
             app.scene().destroy(view->gameObject());
         }
@@ -477,6 +481,7 @@ void Service::receive() {
         if (app.scenes().loadPending()) return;
         waitingForSceneLoad = false;
     }
+    releaseHeldStreams();
     while (!inbox.empty() && !waitingForSceneLoad) {
         ConnectionEvent event = std::move(inbox.front());
         inbox.pop_front();
@@ -508,7 +513,7 @@ void Service::send() {
 
 void Service::writeStreams() {
     if (playerCount() < 2) return;
-    Stream batch{.roomId = room.id, .actor = 0, .updates = {}};
+    std::vector<ViewUpdate> updates;
     std::vector<StreamObserver*> observers;
     for (auto& [id, ref] : views) {
         NetworkView* view = ref.get();
@@ -525,32 +530,15 @@ void Service::writeStreams() {
                                    limits::streamValuesPerView, ")"));
             continue;
         }
-        batch.updates.push_back({id, writer.take()});
+        updates.push_back({id, writer.take()});
     }
-    if (batch.updates.empty()) return;
-    // One message carries every update unless they outgrow a message; then they are split.
-    std::vector<Stream> parts{std::move(batch)};
-    while (!parts.empty()) {
-        Stream part = std::move(parts.back());
-        parts.pop_back();
-        Encoded e = encode(part);
-        if (e.error.empty()) {
-            counters.streamUpdatesSent += part.updates.size();
-            outbox.emplace_back(std::move(e.bytes), Channel::Sequenced);
-            continue;
-        }
-        if (part.updates.size() < 2) {
-            app.log().write(concat("Stream of view ", part.updates.front().viewId, " not sent: ", e.error));
-            continue;
-        }
-        Stream second{.roomId = part.roomId, .actor = 0, .updates = {}};
-        std::size_t half = part.updates.size() / 2;
-        second.updates.assign(std::make_move_iterator(part.updates.begin() + std::ptrdiff_t(half)),
-                              std::make_move_iterator(part.updates.end()));
-        part.updates.resize(half);
-        parts.push_back(std::move(second));
-        parts.push_back(std::move(part));
-    }
+    if (updates.empty()) return;
+    // Split to fit one datagram each, so that a lost one costs only its own updates.
+    StreamBatch batch = encodeStreamBatch(room.id, 0, std::move(updates));
+    for (auto& [id, error] : batch.refused)
+        app.log().write(concat("Stream of view ", id, " not sent: ", error));
+    counters.streamUpdatesSent += batch.carried;
+    for (auto& bytes : batch.messages) outbox.emplace_back(std::move(bytes), Channel::Sequenced);
 }
 
 void Service::queue(const Message& message, Channel channel) {

@@ -156,6 +156,13 @@ private:
         std::int32_t masterActor = 0;
         std::vector<Player> players;
     };
+    // A stream update that came before its view's Instantiate, which the reliable channel may still
+    // be bringing; only the newest per view is kept.
+    struct HeldUpdate {
+        std::int32_t actor = 0;
+        std::vector<Value> values;
+        double since = 0;
+    };
     struct PendingInstantiation {
         std::int32_t id = 0;
         std::int32_t owner = 0;
@@ -197,6 +204,11 @@ private:
     bool masterAllows(const Instantiate& m);
     void refuseInstantiation(const Instantiate& m, std::string_view why);
     void writeStreams();
+    void readStream(NetworkView& view, std::int32_t actor, std::int32_t viewId,
+                    std::span<const Value> values);
+    // Hands over held updates whose views now exist; drops, with a log line, those held too long.
+    void releaseHeldStreams();
+    void noteGone(std::int32_t viewId);
     void queue(const Message& message, Channel channel = Channel::Reliable);
     void flush();
     // Calls every active, enabled behaviour that takes room events.
@@ -217,6 +229,9 @@ private:
 
     std::map<std::int32_t, Ref<NetworkView>> views;  // by id, so stream updates go in id order
     std::optional<PendingInstantiation> pending;
+    std::map<std::int32_t, HeldUpdate> heldStreams;
+    // Views destroyed lately, by when: their late stream updates are no fault.
+    std::map<std::int32_t, double> goneViews;
     std::int32_t nextViewNumber = 1;
 
     bool syncScenes = false;

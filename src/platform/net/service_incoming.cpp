@@ -1,6 +1,7 @@
 // The half of the Service that takes in what the server sends, message by message.
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/app/app.h"
 #include "platform/content/content.h"
@@ -20,6 +21,9 @@ namespace platform::net {
 namespace {
 // In place of a sender for the messages that the server itself makes.
 constexpr std::int32_t fromServer = -1;
+// How long a stream update waits for its view's creation, and how many views may wait.
+constexpr double streamHoldSeconds = 2.0;
+constexpr std::size_t streamHoldViews = 4096;
 }  // namespace
 
 void Service::handleEvent(ConnectionEvent& event) {
@@ -242,6 +246,7 @@ void Service::handle(const Destroy& m) {
         app.log().write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
                                ") was destroyed by actor ", m.actor));
     forget(*view);
+    noteGone(m.viewId);
     app.scene().destroy(view->gameObject());
 }
 
@@ -273,28 +278,62 @@ void Service::handle(const Stream& m) {
     if (!fromCurrentRoom(m.roomId, m.actor, "Stream")) return;
     int unknown = 0;
     std::int32_t firstUnknown = 0;
-    std::vector<Ref<Component>> observers;
     for (const ViewUpdate& update : m.updates) {
-        NetworkView* view = findView(update.viewId);
-        if (!view) {
-            if (unknown++ == 0) firstUnknown = update.viewId;
+        if (NetworkView* view = findView(update.viewId)) {
+            readStream(*view, m.actor, update.viewId, update.values);
             continue;
         }
-        if (view->ownerActor() != m.actor) {
-            drop(concat("stream of view ", update.viewId, " from actor ", m.actor, ", who does not own it"));
+        if (goneViews.contains(update.viewId)) continue;
+        // The sender's own object: its creation is on the reliable channel and may come later.
+        if (isValidViewId(update.viewId) && viewOwnerBlock(update.viewId) == m.actor &&
+            (heldStreams.size() < streamHoldViews || heldStreams.contains(update.viewId))) {
+            heldStreams[update.viewId] = {m.actor, update.values, app.time().realtimeSinceStartup()};
             continue;
         }
-        observers.clear();
-        for (const auto& c : view->gameObject().components())
-            if (dynamic_cast<StreamObserver*>(c.get())) observers.emplace_back(c.get());
-        StreamReader reader(update.values);
-        for (auto& ref : observers)
-            if (Component* c = ref.get()) dynamic_cast<StreamObserver*>(c)->readStream(reader);
-        ++counters.streamUpdatesRead;
-        if (!reader.ok()) drop(concat("stream of view ", update.viewId, ": ", reader.error()));
+        if (unknown++ == 0) firstUnknown = update.viewId;
     }
     if (unknown > 0)
         drop(concat("stream updates for ", unknown, " unknown views (first ", firstUnknown, ")"));
+}
+
+void Service::readStream(NetworkView& view, std::int32_t actor, std::int32_t viewId,
+                         std::span<const Value> values) {
+    if (view.ownerActor() != actor)
+        return drop(concat("stream of view ", viewId, " from actor ", actor, ", who does not own it"));
+    std::vector<Ref<Component>> observers;
+    for (const auto& c : view.gameObject().components())
+        if (dynamic_cast<StreamObserver*>(c.get())) observers.emplace_back(c.get());
+    StreamReader reader(values);
+    for (auto& ref : observers)
+        if (Component* c = ref.get()) dynamic_cast<StreamObserver*>(c)->readStream(reader);
+    ++counters.streamUpdatesRead;
+    if (!reader.ok()) drop(concat("stream of view ", viewId, ": ", reader.error()));
+}
+
+void Service::releaseHeldStreams() {
+    double now = app.time().realtimeSinceStartup();
+    std::erase_if(goneViews, [&](const auto& entry) { return now - entry.second > streamHoldSeconds; });
+    if (heldStreams.empty() || !inRoom()) return;
+    int expired = 0;
+    std::int32_t firstExpired = 0;
+    auto held = std::exchange(heldStreams, {});
+    for (auto& [id, update] : held) {
+        if (NetworkView* view = findView(id)) {
+            readStream(*view, update.actor, id, update.values);
+        } else if (now - update.since > streamHoldSeconds || !findPlayer(update.actor)) {
+            if (expired++ == 0) firstExpired = id;
+        } else {
+            heldStreams.emplace(id, std::move(update));
+        }
+    }
+    if (expired > 0)
+        drop(concat("stream updates for ", expired, " views that did not appear within ", streamHoldSeconds,
+                    " s (first ", firstExpired, ")"));
+}
+
+void Service::noteGone(std::int32_t viewId) {
+    heldStreams.erase(viewId);
+    goneViews[viewId] = app.time().realtimeSinceStartup();
 }
 
 }  // namespace platform::net

@@ -2,6 +2,7 @@
 
 #include <bit>
 #include <cmath>
+#include <limits>
 
 #include "platform/core/text.h"
 #include "platform/net/wire_value_tag.h"
@@ -85,6 +86,11 @@ void WireReader::value(Value& v) {
     std::uint8_t tag = 0;
     u8(tag);
     if (!ok()) return;
+    payload(v, tag);
+}
+
+void WireReader::payload(Value& v, std::uint8_t tag) {
+    if (!ok()) return;
     switch (tag) {
         case WireValueTag::Bool: {
             bool b = false;
@@ -150,6 +156,67 @@ void WireReader::values(std::vector<Value>& v, std::size_t maxCount) {
     for (Value& item : v) {
         value(item);
         if (!ok()) return;
+    }
+}
+
+void WireReader::varint(std::uint32_t& v) {
+    std::uint32_t result = 0;
+    for (int i = 0; i < 5; ++i) {
+        std::uint8_t byte = 0;
+        u8(byte);
+        if (!ok()) return;
+        if (i == 4 && byte > 0x0F) return fail("a variable-length number over 32 bits");
+        result |= std::uint32_t(byte & 0x7F) << (7 * i);
+        if (!(byte & 0x80)) {
+            if (i > 0 && byte == 0) return fail("a variable-length number in a longer form than needed");
+            v = result;
+            return;
+        }
+    }
+}
+
+void WireReader::streamUpdates(std::vector<ViewUpdate>& updates) {
+    std::uint16_t count = 0;
+    u16(count);
+    if (!ok()) return;
+    if (count > limits::viewsPerStream)
+        return fail(concat(int(count), " stream updates (at most ", limits::viewsPerStream, ")"));
+    // Every update takes a byte at least.
+    if (count > remaining()) return fail("list longer than the message");
+    updates.resize(count);
+    std::int64_t id = 0;
+    std::vector<std::uint8_t> layout;
+    bool haveLayout = false;
+    for (ViewUpdate& u : updates) {
+        std::uint32_t key = 0;
+        varint(key);
+        if (!ok()) return;
+        std::int64_t delta = key >> 1;
+        if (delta == 0) return fail("two stream updates of one view");
+        id += delta;
+        if (id > std::numeric_limits<std::int32_t>::max()) return fail("a view id over 32 bits");
+        if (key & 1) {
+            std::uint8_t n = 0;
+            u8(n);
+            if (!ok()) return;
+            if (n > limits::streamValuesPerView)
+                return fail(concat(int(n), " values (at most ", limits::streamValuesPerView, ")"));
+            if (n > remaining()) return fail("list longer than the message");
+            std::vector<std::uint8_t> fresh(n);
+            for (auto& tag : fresh) u8(tag);
+            // The writer gives a layout only where it changes.
+            if (haveLayout && fresh == layout) return fail("a value layout repeated");
+            layout = std::move(fresh);
+            haveLayout = true;
+        } else if (!haveLayout) {
+            return fail("a stream update before any value layout");
+        }
+        u.viewId = std::int32_t(id);
+        u.values.resize(layout.size());
+        for (std::size_t i = 0; i < layout.size(); ++i) {
+            payload(u.values[i], layout[i]);
+            if (!ok()) return;
+        }
     }
 }
 

@@ -8,6 +8,7 @@
 #include "platform/core/quaternion.h"
 #include "platform/core/value.h"
 #include "platform/core/vector3.h"
+#include "platform/net/view_update.h"
 
 namespace platform::net {
 
@@ -36,7 +37,11 @@ public:
     void vector3(Vector3& v);
     void quaternion(Quaternion& v);
     void value(Value& v);
+    void payload(Value& v, std::uint8_t tag);
     void values(std::vector<Value>& v, std::size_t maxCount);
+    // Refuses more than 5 bytes, more than 32 bits, and a longer form than needed.
+    void varint(std::uint32_t& v);
+    void streamUpdates(std::vector<ViewUpdate>& updates);
 
     template <class T, class F>
     void list(std::vector<T>& items, std::size_t maxCount, F&& each) {

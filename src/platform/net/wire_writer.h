@@ -7,6 +7,7 @@
 #include "platform/core/quaternion.h"
 #include "platform/core/value.h"
 #include "platform/core/vector3.h"
+#include "platform/net/view_update.h"
 
 namespace platform::net {
 
@@ -29,7 +30,15 @@ public:
     void vector3(const Vector3& v);
     void quaternion(const Quaternion& v);
     void value(const Value& v);
+    // A value without its tag, where the tag was given before.
+    void payload(const Value& v);
     void values(const std::vector<Value>& v, std::size_t maxCount);
+    // Unsigned LEB128: 7 bits a byte, low first, at most 5 bytes.
+    void varint(std::uint32_t v);
+    // The compact list of a Stream message (docs/protocol.md); view ids must ascend.
+    void streamUpdates(const std::vector<ViewUpdate>& updates);
+    // One item of that list, after `previous` (null for the first).
+    void streamUpdate(const ViewUpdate& update, const ViewUpdate* previous);
 
     // A counted list; `each(io, item)` writes one item.
     template <class T, class F>
