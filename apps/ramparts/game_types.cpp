@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "ads/ads_types.h"
 #include "battle/autoplay_player.h"
 #include "battle/battle_types.h"
 #include "duel/duel_types.h"
@@ -21,6 +22,7 @@ platform::GameHooks gameHooks() {
         battle::registerTypes(types);
         duel::registerTypes(types);
         settings::registerTypes(types);
+        ads::registerTypes(types);
     };
     hooks.autoplay = [](platform::App&) -> std::function<void(platform::App&)> {
         auto player = std::make_shared<battle::AutoplayPlayer>();

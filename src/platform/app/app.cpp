@@ -1,5 +1,6 @@
 #include "platform/app/app.h"
 
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/anim/animation_system.h"
 #include "platform/app/main_thread_queue.h"
 #include "platform/app/platform_types.h"
@@ -48,6 +49,14 @@ App::App(Options options) : settings(options), rng(options.seed) {
     particleWorld = std::make_unique<ParticleWorld>(*this);
     userInterface = std::make_unique<UserInterface>(*this);
     networkService = std::make_unique<net::Service>(*this);
+    houseAds = std::make_unique<ads::SimulatedAdNetwork>(ads::SimulatedAdNetwork::Params{
+        .post = [queue = mainQueue.get()](std::function<void()> work) { queue->post(std::move(work)); },
+        .input = inputState.get(),
+        .seed = options.seed,
+        .settings = ads::HouseAdSettings::load(options.contentDir / "ads.json", logLines)});
+    onForegroundChanged([this](bool foreground) {
+        houseAds->reportAppState(foreground ? ads::AppState::Foreground : ads::AppState::Background);
+    });
     world = std::make_unique<Scene>(*this);
     sceneManager = std::make_unique<SceneManager>(*this);
 }
@@ -68,7 +77,26 @@ void* App::findShared(std::type_index type) {
     return it == sharedValues.end() ? nullptr : it->second.get();
 }
 
+ads::Service& App::ads() { return *houseAds; }
+
+void App::stepAdNetwork() {
+    houseAds->frame(clock.realtimeSinceStartup(), screenState->width(), screenState->height());
+}
+
+void App::widgetEventsUnlessAnAdCovers() {
+    // A full-screen ad lies over the widgets: they take no pointer input meanwhile.
+    if (!houseAds->coversScreen()) userInterface->processEvents();
+}
+
+void App::setMinimized(bool minimized) {
+    if (minimized == minimizedNow) return;
+    minimizedNow = minimized;
+    logLines.write(minimized ? "App minimised" : "App restored");
+    setForeground(!minimized);
+}
+
 void App::setForeground(bool foreground) {
+    if (foreground && minimizedNow) return;
     if (foreground == foregrounded) return;
     foregrounded = foreground;
     logLines.write(foreground ? "App moved to the foreground" : "App moved to the background");
@@ -79,8 +107,9 @@ void App::tick(double realSeconds) {
     clock.beginFrame(realSeconds);
     inputState->beginFrame();        // 1. input edges, touches, axes
     networkService->receive();       // 2. calls, instantiations, streams, room callbacks
-    mainQueue->drain();              // 3. work handed over by other threads
-    userInterface->processEvents();  // 4. pointer events on widgets
+    stepAdNetwork();                 // 3. the ad network raises what is due on its thread, then
+    mainQueue->drain();              //    work handed over by other threads
+    widgetEventsUnlessAnAdCovers();  // 4. pointer events on widgets
     world->startPending();           // 5. start() before the first update
     physicsWorld->step();            // 6. fixed steps on the scaled clock, trigger contacts
     world->update();                 // 7. update()

@@ -35,6 +35,10 @@ class UserInterface;
 namespace net {
 class Service;
 }
+namespace ads {
+class Service;
+class SimulatedAdNetwork;
+}  // namespace ads
 
 // The content folder of the checkout the game was built from.
 std::filesystem::path defaultContentDir();
@@ -88,6 +92,10 @@ public:
     // focus on a desktop. Listeners hear every change, once.
     void setForeground(bool foreground);
     bool inForeground() const { return foregrounded; }
+    // The window was minimised (true) or restored (false): a minimised App is in the background, and
+    // window focus alone does not bring it back.
+    void setMinimized(bool minimized);
+    bool isMinimized() const { return minimizedNow; }
     void onForegroundChanged(std::function<void(bool)> listener) {
         foregroundListeners.push_back(std::move(listener));
     }
@@ -117,11 +125,17 @@ public:
     QualitySettings& quality() { return *qualitySettings; }
     RenderSettings& renderSettings() { return *renderState; }
     net::Service& network() { return *networkService; }
+    ads::Service& ads();
+    // The ad service as it is built here: the simulated network of the game's own house ads.
+    ads::SimulatedAdNetwork& adNetwork() { return *houseAds; }
 
     void setRenderer(FrameRenderer* r) { renderer = r; }
     const Options& options() const { return settings; }
 
 private:
+    void stepAdNetwork();
+    void widgetEventsUnlessAnAdCovers();
+
     // Declared first so that it outlives every object it indexes.
     ObjectTable table;
     Options settings;
@@ -145,12 +159,14 @@ private:
     std::unique_ptr<ParticleWorld> particleWorld;
     std::unique_ptr<UserInterface> userInterface;
     std::unique_ptr<net::Service> networkService;
+    std::unique_ptr<ads::SimulatedAdNetwork> houseAds;
     // The scene goes before the services its components unregister from.
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
     FrameRenderer* renderer = nullptr;
     bool quitRequested = false;
     bool foregrounded = true;
+    bool minimizedNow = false;
     std::vector<std::function<void(bool)>> foregroundListeners;
 };
 

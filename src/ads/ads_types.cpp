@@ -1,0 +1,11 @@
+#include "ads/ads_types.h"
+
+#include "ads/admanager.h"
+#include "platform/app/app.h"
+#include "platform/content/type_registry.h"
+
+namespace ads {
+
+void registerTypes(platform::TypeRegistry& types) { types.add<admanager>("admanager"); }
+
+}  // namespace ads
