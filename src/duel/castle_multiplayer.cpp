@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <limits>
 
 #include "battle/cam_controller.h"
 #include "battle/spot_light.h"
@@ -21,6 +22,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
 #include "platform/ui/text.h"
 
@@ -39,6 +41,10 @@ constexpr int maxCastleParts = 64;
 constexpr std::size_t maxUnitTypeBytes = 64;
 constexpr float maxBattleSeconds = 1e6f;
 constexpr int maxKills = 1000000;
+// Bounds of what the client asks for: far beyond the battle ground, the troop list and the units.
+constexpr float maxWorldExtent = 10000;
+constexpr int maxTroops = 64;
+constexpr std::size_t maxMovedUnits = 4096;
 
 int sign(float x) { return (x > 0) - (x < 0); }
 
@@ -91,6 +97,7 @@ void CastleMultiplayer::update() {
     if (!gameUI || battleEnded) return;
     battleDuration += app().time().deltaTime();
     bool mine = owned();
+    if (mine) CastleUpdate();
     if ((mine && master) || (!mine && !master)) UIUpdate();
 }
 
@@ -107,9 +114,26 @@ void CastleMultiplayer::Initialize() {
     bool mine = owned();
     if (master && mine) CollectCastleStrengths(true);
     SetFlagColors();
+    if (master && !mine)
+        ledger.start({.maxGold = maxGold,
+                      .goldDelay = goldDelay,
+                      .goldAmount = goldAmount,
+                      .bombLoadSeconds = bombLoadingSpeed > 0 ? 1 / bombLoadingSpeed : 0,
+                      .bombTolerance = bombLatencyAllowance},
+                     app().time().time());
     if (!mine || battleEnded) return;
     if (goldDelay > 0) invokeRepeating("AddGold", 1, goldDelay);
+    AddCharacterButtons();
     if (boxSelection) boxSelection->Initialize(*ui, *this);
+    Ref<CastleMultiplayer> self = this;
+    if (Image* selection = ui->selectionButton.get())
+        if (auto* button = selection->getComponent<Button>())
+            button->onClick.addListener([self] {
+                if (self) self->ChangeSelectionMode();
+            });
+    if (Button* bomb = ui->bombButton.get()) bomb->onClick.addListener([self] {
+        if (self) self->PlaceBomb();
+    });
     if (ui->bombRange)
         if (auto* light = ui->bombRange->getComponentInChildren<battle::SpotLight>(true))
             light->spotAngle = bombRange;
@@ -397,6 +421,7 @@ void CastleMultiplayer::describe(TypeBuilder<CastleMultiplayer>& t) {
         .field("toggleSelectionMode", &CastleMultiplayer::toggleSelectionMode)
         .field("clearSelection", &CastleMultiplayer::clearSelection)
         .field("spawnCircle", &CastleMultiplayer::spawnCircle)
+        .field("bombLatencyAllowance", &CastleMultiplayer::bombLatencyAllowance)
         .field("master", &CastleMultiplayer::master)
         .field("gameUI", &CastleMultiplayer::gameUI)
         .field("boxSelection", &CastleMultiplayer::boxSelection)
@@ -437,7 +462,33 @@ void CastleMultiplayer::describe(TypeBuilder<CastleMultiplayer>& t) {
         .operation("EndBattleLocally", &CastleMultiplayer::EndBattleLocally)
         .remoteOperation("Disconnect", &CastleMultiplayer::Disconnect, RemoteCaller::MasterClient)
         .operation("AddGold", &CastleMultiplayer::AddGold)
-        .operation("UpdateUnitButtons", &CastleMultiplayer::UpdateUnitButtons);
+        .operation("UpdateUnitButtons", &CastleMultiplayer::UpdateUnitButtons)
+        .operation("CastleUpdate", &CastleMultiplayer::CastleUpdate)
+        .operation("AddCharacterButtons", &CastleMultiplayer::AddCharacterButtons)
+        .operation("SelectUnit", &CastleMultiplayer::SelectUnit)
+        .operation("TrySpawn", &CastleMultiplayer::TrySpawn)
+        .operation("CanSpawn", &CastleMultiplayer::CanSpawn)
+        .operation("EnemySide", &CastleMultiplayer::EnemySide)
+        .operation("GoldWarning", &CastleMultiplayer::GoldWarning)
+        .operation("SpawnUnit", &CastleMultiplayer::SpawnUnit)
+        // The client asks for what its player does, on its own castle; the master client checks it.
+        .remoteOperation("ClientSpawn", &CastleMultiplayer::ClientSpawn, RemoteCaller::Owner,
+                         Bounded<Vector3>{maxWorldExtent}, Bounded<int>{-1, maxTroops - 1})
+        .operation("MousePositionInWorld", &CastleMultiplayer::MousePositionInWorld)
+        .operation("CompareTag", &CastleMultiplayer::CompareTag)
+        .operation("PlaceBomb", &CastleMultiplayer::PlaceBomb)
+        .operation("UpdateBombRange", &CastleMultiplayer::UpdateBombRange)
+        .operation("SpawnBombMaster", &CastleMultiplayer::SpawnBombMaster)
+        .remoteOperation("BombRPC", &CastleMultiplayer::BombRPC, RemoteCaller::Owner,
+                         Bounded<Vector3>{maxWorldExtent})
+        .operation("SpawnBomb", &CastleMultiplayer::SpawnBomb)
+        .operation("ChangeSelectionMode", &CastleMultiplayer::ChangeSelectionMode)
+        .operation("CheckSelectionModeLabel", &CastleMultiplayer::CheckSelectionModeLabel)
+        .operation("SelectionModeLabel", &CastleMultiplayer::SelectionModeLabel)
+        .remoteOperation("MoveSelectedRPC", &CastleMultiplayer::MoveSelectedRPC, RemoteCaller::Owner,
+                         Bounded<Vector3>{maxWorldExtent},
+                         Bounded<std::vector<std::int32_t>>{maxMovedUnits, 1, std::numeric_limits<int>::max()})
+        .operation("ClearSelection", &CastleMultiplayer::ClearSelection);
 }
 
 }  // namespace duel

@@ -1,18 +1,22 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
 #include "battle/troop.h"
 #include "duel/castle_part.h"
+#include "duel/client_ledger.h"
 #include "platform/app/app.h"
 #include "platform/core/color.h"
 #include "platform/input/key_code.h"
+#include "platform/net/room_callbacks.h"
 #include "platform/net/stream_observer.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/template_ref.h"
+#include "platform/time/routine.h"
 
 namespace platform {
 template <class T>
@@ -26,11 +30,17 @@ namespace duel {
 
 class BoxSelectUnits;
 class GameUI;
+class Unit;
 
 // One player's castle in the duel, on both devices: its segments and their strength, the strength
 // display, kills, and the end of the battle. The controller of the master client's castle holds the
 // totals and kill counts on both devices; the master client collects them and streams the totals.
-class CastleMultiplayer : public platform::Behaviour, public platform::net::StreamObserver {
+// The owner's controller also runs its player's gold, deployment and bomb. The master client creates
+// every unit: its own at once, the client's on request, after checking the request against its own
+// account of the client's gold, bomb and side of the field.
+class CastleMultiplayer : public platform::Behaviour,
+                          public platform::net::StreamObserver,
+                          public platform::net::RoomCallbacks {
 public:
     struct Shared {
         // This device's own castle; empty before the waiting room and after leaving the room.
@@ -54,6 +64,8 @@ public:
     platform::KeyCode toggleSelectionMode = platform::KeyCode::None;
     platform::KeyCode clearSelection = platform::KeyCode::None;
     platform::TemplateRef spawnCircle;
+    // How much sooner than its loading time the master client takes the client's next bomb.
+    float bombLatencyAllowance = 0.5f;
 
     bool master = false;
     platform::Ref<GameUI> gameUI;
@@ -95,19 +107,56 @@ public:
     void Disconnect();
     void AddGold();
     void UpdateUnitButtons();
+    void CastleUpdate();
+    void AddCharacterButtons();
+    void SelectUnit(int unit);
+    void TrySpawn();
+    bool CanSpawn(float xPos);
+    platform::Routine EnemySide(int side);
+    platform::Routine GoldWarning();
+    void SpawnUnit(platform::Vector3 position, bool masterClient, int selected);
+    void ClientSpawn(platform::Vector3 position, int selected);
+    // The zero vector when the pointer is on nothing that counts.
+    platform::Vector3 MousePositionInWorld(bool groundOnly);
+    bool CompareTag(std::string tag);
+    void PlaceBomb();
+    void UpdateBombRange();
+    void SpawnBombMaster(platform::Vector3 position);
+    void BombRPC(platform::Vector3 position);
+    void SpawnBomb(platform::Vector3 spawnPosition, std::string targetTag);
+    void ChangeSelectionMode();
+    void CheckSelectionModeLabel();
+    platform::Routine SelectionModeLabel();
+    std::vector<Unit*> SelectedUnits();
+    void MoveSelected(platform::Vector3 targetPosition, const std::vector<Unit*>& units);
+    void MoveSelectedRPC(platform::Vector3 targetPosition, std::vector<std::int32_t> ids);
+    void ClearSelection();
     void EstimateCastleStrength(float strengthMasterCastle, float strengthClientCastle);
 
     void writeStream(platform::net::StreamWriter& stream) override;
     void readStream(platform::net::StreamReader& stream) override;
 
+    bool allowInstantiation(const platform::net::InstantiationRequest& request) override;
+
     // Whether this device owns the castle.
     bool owned() const;
+    // The master client's account of the client's spending, on its copy of the client's castle.
+    ClientLedger& clientLedger() { return ledger; }
 
     static void describe(platform::TypeBuilder<CastleMultiplayer>& t);
 
 private:
     platform::net::NetworkView* view() const;
     void estimateStep(float frameTime);
+    void loadBomb();
+    void showGold();
+    void moveOrder();
+    bool mobileLayout() const;
+    // On the master client's copy of the client's castle, while the battle runs; else a log line.
+    bool takesRequest(const char* operation);
+    // Whether x lies on the client's side of the field, judged by the master client's own castle.
+    bool onClientSide(float x) const;
+    ClientLedger ledger;
     bool initialized = false;
     // Seconds between the last two castle stream updates; bounds the estimate between updates.
     float lastUpdateInterval = 0;
