@@ -90,6 +90,8 @@ public:
     platform::Vector3 streamedPosition() const { return position; }
     const std::string& targetTag() const { return attackTag; }
     bool spawning() const { return wizardSpawns; }
+    const platform::Ref<platform::GameObject>& castleTarget() const { return enemyCastle; }
+    float lastStreamTime() const { return lastSerializeTime; }
 
     static void describe(platform::TypeBuilder<Unit>& t);
 
