@@ -1,6 +1,7 @@
 #include "battle/cam_controller.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "battle/mobile.h"
 #include "battle/mobile_multiplayer_shared.h"
@@ -33,6 +34,10 @@ void CamController::describe(TypeBuilder<CamController>& t) {
     t.field("rotationY", &CamController::rotationY)
         .field("rotationX", &CamController::rotationX)
         .field("canRotate", &CamController::canRotate)
+        .field("wheelZoomScale", &CamController::wheelZoomScale)
+        .field("limitZoom", &CamController::limitZoom)
+        .field("minZoomHeight", &CamController::minZoomHeight)
+        .field("maxZoomHeight", &CamController::maxZoomHeight)
         .operation("PcCamera", &CamController::PcCamera)
         .operation("MobileCamera", &CamController::MobileCamera)
         .operation("RotateCamera", &CamController::RotateCamera);
@@ -68,8 +73,7 @@ void CamController::PcCamera() {
     if (input.getKey("w")) transform().translate(Vector3::up() * step);
     if (input.getKey("s")) transform().translate(Vector3::up() * -step);
     if (input.getMouseButton(2)) RotateCamera(input.getAxis("Mouse X"), -input.getAxis("Mouse Y"));
-    float zoom = input.getAxis("Mouse ScrollWheel") * app().time().deltaTime() * values.zoomSpeed;
-    transform().translate(Vector3::forward() * zoom);
+    zoom(input.getAxis("Mouse ScrollWheel") * app().time().deltaTime() * values.zoomSpeed * wheelZoomScale);
 }
 
 void CamController::MobileCamera() {
@@ -88,8 +92,20 @@ void CamController::MobileCamera() {
         const Touch& b = input.getTouch(1);
         float before = ((a.position - a.deltaPosition) - (b.position - b.deltaPosition)).magnitude();
         float now = (a.position - b.position).magnitude();
-        transform().translate(Vector3::forward() * ((before - now) * pinchFactor * shared(app()).zoomSpeed));
+        zoom((before - now) * pinchFactor * shared(app()).zoomSpeed);
     }
+}
+
+void CamController::zoom(float travel) {
+    Vector3 forward = transform().forward();
+    if (limitZoom && std::abs(forward.y) > 1e-4f) {
+        // Shortened so that the height stays in range; a camera already outside may only come back.
+        float y = transform().position().y;
+        float lowest = std::min(minZoomHeight, maxZoomHeight), highest = std::max(minZoomHeight, maxZoomHeight);
+        float target = std::clamp(y + forward.y * travel, std::min(lowest, y), std::max(highest, y));
+        travel = (target - y) / forward.y;
+    }
+    transform().translate(Vector3::forward() * travel);
 }
 
 void CamController::RotateCamera(float mouseX, float mouseY) {

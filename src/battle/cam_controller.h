@@ -29,6 +29,14 @@ public:
     float rotationY = 0;  // yaw, degrees
     float rotationX = 0;  // pitch, degrees
     bool canRotate = false;
+    // Multiplies the wheel's travel (frame time times zoom speed): a notch is one frame's scroll, so
+    // without it a notch moves the camera a fraction of a metre.
+    float wheelZoomScale = 1;
+    // When set, zooming (wheel or pinch) stops where the camera's height leaves [minZoomHeight,
+    // maxZoomHeight], in world units; keys still move it anywhere.
+    bool limitZoom = false;
+    float minZoomHeight = 10;
+    float maxZoomHeight = 90;
 
     void start() override;
     void update() override;
@@ -41,6 +49,7 @@ public:
 
 private:
     bool touchLayout() const;
+    void zoom(float travel);
 };
 
 }  // namespace battle
