@@ -45,6 +45,17 @@ void setFirstText(GameObject& object, std::string text) {
     if (auto* t = object.getComponentInChildren<Text>(true)) t->text = std::move(text);
 }
 
+// The labels on the face of a unit button, which a touch screen shows without hovering: the unit's
+// kind and what it costs. A button without them keeps only its tooltip.
+void labelFace(GameObject& button, const Troop& troop) {
+    auto set = [&](const char* child, std::string text) {
+        if (Transform* t = button.transform().find(child))
+            if (auto* label = t->gameObject().getComponentInChildren<Text>(true)) label->text = std::move(text);
+    };
+    set("Kind", troop.deployableTroops ? troop.deployableTroops.name() : std::string());
+    set("Price", std::to_string(troop.troopCosts));
+}
+
 // The unit logic of a template, read from a copy that is never woken: an inactive holder keeps the
 // copy's components asleep, so nothing of it joins the battle.
 struct TroopFigures {
@@ -345,6 +356,7 @@ void CharacterManager::selectUnit(int unit) {
     copy.setName(troop->button->name());
     if (auto* image = copy.getComponent<Image>()) image->sprite = troop->buttonImage;
     if (auto* text = troop->button->getComponentInChildren<Text>(true)) setFirstText(copy, text->text);
+    labelFace(copy, *troop);
     if (auto* rt = copy.getComponent<RectTransform>()) {
         Rect onScreen = original->screenRect();
         float scale = canvas->scale() > 0 ? canvas->scale() : 1;
@@ -375,7 +387,8 @@ void CharacterManager::addCharacterButtons() {
         copy.setName(std::to_string(i));
         TroopFigures f = figuresOf(scene(), troop.deployableTroops);
         setFirstText(copy,
-                     concat("Price: ", troop.troopCosts, "\n Damage: ", f.damage, "\n Lives: ", f.lives));
+                     concat("Price: ", troop.troopCosts, "\nDamage: ", f.damage, "\nLives: ", f.lives));
+        labelFace(copy, troop);
         troop.button = copy;
     }
 }

@@ -35,7 +35,10 @@ const std::map<std::string, std::string> templates = {
         { "type": "RectTransform", "fields": { "sizeDelta": [100, 100] } },
         { "type": "Image" }, { "type": "Outline" }, { "type": "buttonStats" } ],
       "children": [ { "name": "Stats", "components": [ { "type": "RectTransform" } ], "children": [
-        { "name": "Text", "components": [ { "type": "RectTransform" }, { "type": "Text", "fields": { "raycastTarget": false } } ] } ] } ] })"},
+        { "name": "Text", "components": [ { "type": "RectTransform" }, { "type": "Text", "fields": { "raycastTarget": false } } ] } ] },
+        { "name": "Kind", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] },
+        { "name": "Price", "components": [ { "type": "RectTransform" } ], "children": [
+          { "name": "Text", "components": [ { "type": "RectTransform" }, { "type": "Text" } ] } ] } ] })"},
     {"Blast", R"({ "name": "Blast", "components": [] })"},
 };
 
@@ -261,6 +264,20 @@ TEST(CommanderButtons, OneButtonPerTroopGreyBelowItsCost) {
     EXPECT_EQ(first->getComponent<Image>()->sprite.name, "knight");
 }
 
+TEST(CommanderButtons, EachFaceSaysTheKindAndThePriceWithoutHovering) {
+    Commander c;
+    c.commander->addCharacterButtons();
+    c.world.run(1);
+    for (std::size_t i = 0; i < 3; ++i) {
+        GameObject& face = *c.commander->troops[i].button;
+        EXPECT_EQ(face.transform().find("Kind")->gameObject().getComponent<Text>()->text, "Soldier") << i;
+        EXPECT_EQ(face.transform().find("Price")->gameObject().getComponentInChildren<Text>()->text,
+                  std::to_string(c.commander->troops[i].troopCosts))
+            << i;
+        EXPECT_FALSE(face.transform().find("Stats")->gameObject().activeSelf()) << "the tooltip waits for a hover";
+    }
+}
+
 TEST(CommanderButtons, WithAShopOnlyUnlockedTroopsGetButtonsAndAPressPicksTheTroop) {
     Commander c;
     c.world.object("Unit shop");
@@ -274,7 +291,7 @@ TEST(CommanderButtons, WithAShopOnlyUnlockedTroopsGetButtonsAndAPressPicksTheTro
     GameObject& second = list->transform().child(1)->gameObject();
     EXPECT_EQ(second.name(), "2");
     EXPECT_FALSE(c.commander->troops[1].button);
-    EXPECT_EQ(second.getComponentInChildren<Text>(true)->text, "Price: 200\n Damage: 12.5\n Lives: 30");
+    EXPECT_EQ(second.getComponentInChildren<Text>(true)->text, "Price: 200\nDamage: 12.5\nLives: 30");
 
     Rect r = second.getComponent<RectTransform>()->screenRect();
     c.pointTo(r.center());
