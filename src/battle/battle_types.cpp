@@ -1,6 +1,7 @@
 #include "battle/battle_types.h"
 
 #include "battle/archery_types.h"
+#include "battle/battle_choice.h"
 #include "battle/button_stats.h"
 #include "battle/camera_types.h"
 #include "battle/castle.h"
@@ -35,6 +36,7 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<Manager>("Manager");
     types.add<buttonStats>("buttonStats");
     types.add<loadScene>("loadScene");
+    types.add<BattleChoice>("BattleChoice");
     types.add<SpotLight>("SpotLight");
     types.add<Panel>("Panel");
     types.add<Pause>("Pause");

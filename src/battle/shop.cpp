@@ -87,6 +87,10 @@ void Shop::start() {
     closePanel();
     setShown(gemLabel, false);
     setShown(gemsWarning, false);
+    if (shared(app()).openOnStart) {
+        shared(app()).openOnStart = false;
+        openPanel();
+    }
 }
 
 int Shop::priceOf(int unit) const {
@@ -240,6 +244,8 @@ void Shop::setPanel(bool shown) {
 
 void Shop::openPanel() { setPanel(true); }
 void Shop::closePanel() { setPanel(false); }
+
+void Shop::Shared::describe(TypeBuilder<Shared>& t) { t.field("openOnStart", &Shared::openOnStart); }
 
 void Shop::describe(TypeBuilder<Shop>& t) {
     t.field("shopButton", &Shop::shopButton)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/app/app.h"
 #include "platform/core/color.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
@@ -23,6 +24,14 @@ class CharacterManager;
 // are the commander's; without a commander in the scene it removes its own object.
 class Shop : public platform::Behaviour {
 public:
+    struct Shared {
+        // Asked for by the menu: the next shop to start opens its panel at once, and clears this.
+        bool openOnStart = false;
+
+        static void describe(platform::TypeBuilder<Shared>& t);
+    };
+    static Shared& shared(platform::App& app) { return app.shared<Shared>(); }
+
     platform::TemplateRef shopButton;
     platform::Ref<platform::GameObject> buttonPanel, unlockButton, unitPrice;
     platform::Ref<platform::Text> gemsLabel, unitNameLabel, damageLabel, healthLabel, rangeLabel, speedLabel;

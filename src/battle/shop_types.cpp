@@ -10,6 +10,7 @@ namespace battle {
 void registerShopTypes(platform::TypeRegistry& types) {
     types.add<Shop>("Shop");
     types.add<Mobile>("Mobile");
+    types.addShared<Shop::Shared>("Shop");
 }
 
 }  // namespace battle
