@@ -31,6 +31,7 @@ int main(int argc, char** argv) {
         JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "none"},
         CreateRoom{.maxPlayers = 2},
         CreateRoomFailed{.code = RefusalCode::TooManyRooms, .reason = "full"},
+        JoinOrCreateRoom{.maxPlayers = 2},
         Joined{.roomId = 1,
                .roomName = "Room 1",
                .maxPlayers = 2,

@@ -91,6 +91,19 @@ struct CreateRoom {
     }
 };
 
+// Joins the oldest room with space, else creates one of `maxPlayers` (0: the largest), in one step
+// on the server, so that two players asking at once meet. Answered as JoinRandom and then
+// CreateRoom would be: Joined; or JoinRandomFailed, then Joined as the creator or CreateRoomFailed.
+struct JoinOrCreateRoom {
+    static constexpr MessageKind kind = MessageKind::JoinOrCreateRoom;
+    static constexpr std::string_view name = "JoinOrCreateRoom";
+    std::uint8_t maxPlayers = 0;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.u8(m.maxPlayers);
+    }
+};
+
 struct CreateRoomFailed {
     static constexpr MessageKind kind = MessageKind::CreateRoomFailed;
     static constexpr std::string_view name = "CreateRoomFailed";

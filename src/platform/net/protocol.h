@@ -8,7 +8,7 @@
 namespace platform::net {
 
 // Raised on any change to the wire format; a peer speaking another version is refused at connect.
-inline constexpr std::uint16_t protocolVersion = 2;
+inline constexpr std::uint16_t protocolVersion = 3;
 // The embedded server's port on 127.0.0.1, and the standalone server's default.
 inline constexpr std::uint16_t defaultPort = 47120;
 
@@ -37,6 +37,7 @@ enum class MessageKind : std::uint8_t {
     Rpc = 17,
     LoadScene = 18,
     Stream = 19,
+    JoinOrCreateRoom = 20,
 };
 
 // Who runs a remote call besides its sender's own copy: all players (the sender at once, inside

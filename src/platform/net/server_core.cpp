@@ -75,24 +75,42 @@ void ServerCore::handle(Peer& peer, const Hello& m) {
 
 void ServerCore::handle(Peer& peer, const JoinRandom&) {
     if (peer.room) return fault(peer, "JoinRandom while in a room");
-    for (auto& [id, room] : rooms)
-        if (room->hasSpace()) return join(peer, *room);
+    if (ServerRoom* room = openRoom()) return join(peer, *room);
     sendTo(peer.id, JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "no open room with space"});
 }
 
 void ServerCore::handle(Peer& peer, const CreateRoom& m) {
     if (peer.room) return fault(peer, "CreateRoom while in a room");
-    if (m.maxPlayers > limits::playersPerRoom)
+    createRoom(peer, m.maxPlayers);
+}
+
+// Nothing else happens between the failed join and the creation, so two players asking at once
+// meet: the second finds the room of the first.
+void ServerCore::handle(Peer& peer, const JoinOrCreateRoom& m) {
+    if (peer.room) return fault(peer, "JoinOrCreateRoom while in a room");
+    if (ServerRoom* room = openRoom()) return join(peer, *room);
+    sendTo(peer.id, JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "no open room with space"});
+    createRoom(peer, m.maxPlayers);
+}
+
+ServerRoom* ServerCore::openRoom() {
+    for (auto& [id, room] : rooms)
+        if (room->hasSpace()) return room.get();
+    return nullptr;
+}
+
+void ServerCore::createRoom(Peer& peer, int maxPlayers) {
+    if (maxPlayers > limits::playersPerRoom)
         return sendTo(peer.id,
                       CreateRoomFailed{.code = RefusalCode::BadRequest,
                                        .reason = concat("a room holds at most ", limits::playersPerRoom,
-                                                        " players, not ", int(m.maxPlayers))});
+                                                        " players, not ", maxPlayers)});
     if (int(rooms.size()) >= config.maxRooms)
         return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
                                                 .reason = concat("the server holds its maximum of ",
                                                                  config.maxRooms, " rooms")});
     std::uint32_t id = nextRoomId++;
-    int capacity = m.maxPlayers == 0 ? limits::playersPerRoom : m.maxPlayers;
+    int capacity = maxPlayers == 0 ? limits::playersPerRoom : maxPlayers;
     auto room = std::make_unique<ServerRoom>(id, concat("Room ", id), capacity);
     ServerRoom& r = *room;
     rooms.emplace(id, std::move(room));

@@ -51,6 +51,7 @@ private:
     void handle(Peer& peer, const Hello& m);
     void handle(Peer& peer, const JoinRandom& m);
     void handle(Peer& peer, const CreateRoom& m);
+    void handle(Peer& peer, const JoinOrCreateRoom& m);
     void handle(Peer& peer, const LeaveRoom& m);
     void handle(Peer& peer, const SetNickName& m);
     void handle(Peer& peer, const Instantiate& m, std::vector<std::uint8_t>& bytes);
@@ -59,6 +60,9 @@ private:
     void handle(Peer& peer, const LoadScene& m, std::vector<std::uint8_t>& bytes);
     void handle(Peer& peer, const Stream& m, std::vector<std::uint8_t>& bytes);
 
+    // The oldest room with space, or null.
+    ServerRoom* openRoom();
+    void createRoom(Peer& peer, int maxPlayers);
     void join(Peer& peer, ServerRoom& room);
     void leave(Peer& peer);
     // Room traffic must name the sender's current room.

@@ -112,6 +112,8 @@ void Service::disconnect() {
     if (clientState == ClientState::InRoom) clearRoom();
     room = RoomState{};
     clientState = ClientState::Disconnected;
+    creatingRoom = creationUnderWay = false;
+    joinOrCreateSize.reset();
     if (hadRoom) notices.emplace_back([this] { notify([](RoomCallbacks& c) { c.onLeftRoom(); }); });
     notices.emplace_back(
         [this] { notify([](RoomCallbacks& c) { c.onDisconnected("disconnected by this device"); }); });
@@ -124,11 +126,19 @@ bool Service::joinRandomRoom() {
     }
     clientState = ClientState::Joining;
     creatingRoom = false;
+    joinOrCreateSize.reset();
     queue(JoinRandom{});
     return true;
 }
 
 bool Service::createRoom(RoomOptions options) {
+    if (clientState == ClientState::Joining && creationUnderWay) {
+        creationUnderWay = false;
+        if (options.maxPlayers != *joinOrCreateSize)
+            app.log().write(concat("Create room: the room being made holds ", *joinOrCreateSize,
+                                   " players, as asked when joining, not ", options.maxPlayers));
+        return true;
+    }
     if (clientState != ClientState::ConnectedToMaster) {
         app.log().write("Create room ignored: not connected, or already in or joining a room");
         return false;
@@ -140,7 +150,26 @@ bool Service::createRoom(RoomOptions options) {
     }
     clientState = ClientState::Joining;
     creatingRoom = true;
+    joinOrCreateSize.reset();
     queue(CreateRoom{.maxPlayers = std::uint8_t(options.maxPlayers)});
+    return true;
+}
+
+bool Service::joinRandomOrCreateRoom(RoomOptions options) {
+    if (clientState != ClientState::ConnectedToMaster) {
+        app.log().write("Join or create room ignored: not connected, or already in or joining a room");
+        return false;
+    }
+    if (options.maxPlayers < 0 || options.maxPlayers > limits::playersPerRoom) {
+        app.log().write(concat("Join or create room refused: at most ", limits::playersPerRoom,
+                               " players, not ", options.maxPlayers));
+        return false;
+    }
+    clientState = ClientState::Joining;
+    creatingRoom = false;
+    creationUnderWay = false;
+    joinOrCreateSize = options.maxPlayers;
+    queue(JoinOrCreateRoom{.maxPlayers = std::uint8_t(options.maxPlayers)});
     return true;
 }
 

@@ -78,6 +78,12 @@ public:
     // Each answers through the room callbacks; false (with a log line) when not possible now.
     bool joinRandomRoom();
     bool createRoom(RoomOptions options = {});
+    // Joins the oldest room with space, else creates one with `options`, as one request, so that
+    // two players who ask at the same moment meet. Answered as joinRandomRoom() and then
+    // createRoom() would be: onJoinedRoom; or onJoinRandomFailed, then onCreatedRoom and
+    // onJoinedRoom, or onCreateRoomFailed. A createRoom() made after onJoinRandomFailed, as a game
+    // written for the two requests does, is taken for the creation already under way.
+    bool joinRandomOrCreateRoom(RoomOptions options = {});
     // Destroys this device's copies of every networked object now (at the end of the frame).
     bool leaveRoom();
 
@@ -221,6 +227,10 @@ private:
     ClientState clientState = ClientState::Disconnected;
     bool transportUp = false;
     bool creatingRoom = false;
+    // A joinRandomOrCreateRoom() is under way: its room size, and whether the server has reported
+    // the failed join, after which it creates the room by itself.
+    std::optional<int> joinOrCreateSize;
+    bool creationUnderWay = false;
     std::string refusal;
     std::string version_ = "1";
     std::string nick;

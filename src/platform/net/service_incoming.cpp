@@ -79,6 +79,8 @@ void Service::endConnection(std::string reason) {
     if (clientState == ClientState::InRoom) clearRoom();
     room = RoomState{};
     clientState = ClientState::Disconnected;
+    creatingRoom = creationUnderWay = false;
+    joinOrCreateSize.reset();
     refusal.clear();
     if (hadRoom) notify([](RoomCallbacks& c) { c.onLeftRoom(); });
     notify([&](RoomCallbacks& c) { c.onDisconnected(reason); });
@@ -120,14 +122,23 @@ void Service::handle(const Refused& m) {
 }
 
 void Service::handle(const JoinRandomFailed& m) {
-    if (clientState != ClientState::Joining) return drop("JoinRandomFailed when not joining");
-    clientState = ClientState::ConnectedToMaster;
+    if (clientState != ClientState::Joining || (joinOrCreateSize && creatingRoom))
+        return drop("JoinRandomFailed when not joining");
+    if (joinOrCreateSize) {
+        // The server goes on to create the room; the answer to that follows.
+        creatingRoom = true;
+        creationUnderWay = true;
+    } else {
+        clientState = ClientState::ConnectedToMaster;
+    }
     notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(m.reason); });
 }
 
 void Service::handle(const CreateRoomFailed& m) {
     if (clientState != ClientState::Joining) return drop("CreateRoomFailed when not joining");
     clientState = ClientState::ConnectedToMaster;
+    creatingRoom = creationUnderWay = false;
+    joinOrCreateSize.reset();
     notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(m.reason); });
 }
 
@@ -153,7 +164,8 @@ void Service::handle(const Joined& m) {
     nextViewNumber = 1;
     sinceStream = 0;
     bool created = creatingRoom;
-    creatingRoom = false;
+    creatingRoom = creationUnderWay = false;
+    joinOrCreateSize.reset();
     if (created) notify([](RoomCallbacks& c) { c.onCreatedRoom(); });
     notify([](RoomCallbacks& c) { c.onJoinedRoom(); });
 }

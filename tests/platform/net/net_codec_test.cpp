@@ -23,6 +23,7 @@ std::vector<Message> everyKind() {
             JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "none"},
             CreateRoom{.maxPlayers = 2},
             CreateRoomFailed{.code = RefusalCode::TooManyRooms, .reason = "full"},
+            JoinOrCreateRoom{.maxPlayers = 2},
             Joined{.roomId = 3,
                    .roomName = "Room 3",
                    .maxPlayers = 2,
