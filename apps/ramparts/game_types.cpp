@@ -5,7 +5,10 @@
 #include "ads/ads_types.h"
 #include "battle/autoplay_player.h"
 #include "battle/battle_types.h"
+#include "duel/duel_autoplay_player.h"
 #include "duel/duel_types.h"
+#include "platform/app/app.h"
+#include "platform/scene/scene_manager.h"
 #include "sandbox/sandbox_types.h"
 #include "settings/settings_types.h"
 
@@ -24,11 +27,24 @@ platform::GameHooks gameHooks() {
         settings::registerTypes(types);
         ads::registerTypes(types);
     };
-    hooks.autoplay = [](platform::App&) -> std::function<void(platform::App&)> {
+    // The duel's player from the duel's scenes, the battle's from every other.
+    auto duelPlayer = std::make_shared<std::shared_ptr<duel::DuelAutoplayPlayer>>();
+    hooks.autoplay = [duelPlayer](platform::App&, const platform::RunnerOptions& options)
+        -> std::function<void(platform::App&)> {
         auto player = std::make_shared<battle::AutoplayPlayer>();
-        return [player](platform::App& app) { player->step(app); };
+        *duelPlayer = std::make_shared<duel::DuelAutoplayPlayer>(options.name);
+        auto duel = *duelPlayer;
+        return [player, duel](platform::App& app) {
+            if (app.scenes().activeSceneName().starts_with("Duel"))
+                duel->step(app);
+            else
+                player->step(app);
+        };
     };
-    hooks.summary = battle::AutoplayPlayer::summary;
+    hooks.summary = [duelPlayer](platform::App& app) {
+        if (*duelPlayer && (*duelPlayer)->finished()) return (*duelPlayer)->summary();
+        return battle::AutoplayPlayer::summary(app);
+    };
 #ifdef RAMPARTS_WINDOW
     hooks.window = platform::runWindow;
 #endif

@@ -72,6 +72,7 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     cli.add_option("--screenshot", screenshot, "write the last frame as PNG (window build)");
     cli.add_flag("--autoplay", o.autoplay, "let a built-in player play");
     cli.add_option("--server", o.server, "room server host:port");
+    cli.add_option("--name", o.name, "the built-in player's name in the duel");
     try {
         cli.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
@@ -126,7 +127,7 @@ int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) 
     std::optional<Scenario> scenario;
     if (!loadScenario(options, scenario)) return ExitCode::badContent;
     std::function<void(App&)> player;
-    if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app);
+    if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app, options);
 
     long frames = options.frames.value_or(600);
     if (scenario) warnOfUnreachedEvents(*scenario, frames, app.log());

@@ -40,6 +40,8 @@ struct RunnerOptions {
     std::filesystem::path screenshot;
     bool autoplay = false;
     std::string server;
+    // The player's name for the built-in player; empty: the stored one.
+    std::string name;
 };
 
 // What the executable adds to the engine: its classes, and optional parts of a run.
@@ -47,7 +49,7 @@ struct GameHooks {
     std::function<void(TypeRegistry&)> registerTypes;
     // Called once after the first scene is loaded when --autoplay is given; returns a per-frame step
     // run before each frame, and a summary line printed at the end.
-    std::function<std::function<void(App&)>(App&)> autoplay;
+    std::function<std::function<void(App&)>(App&, const RunnerOptions&)> autoplay;
     std::function<std::string(App&)> summary;
     // Runs the game in a window; empty in a build without one.
     std::function<int(const RunnerOptions&, App&)> window;
