@@ -34,15 +34,22 @@ constexpr float turnRate = 4;
 bool isZero(Vector3 v) { return v.sqrMagnitude() < 1e-10f; }
 }  // namespace
 
-void Unit::start() {
+// A stream update may come in the frame the unit arrives, before its first frame: what reading it
+// needs is known from the awakening on.
+void Unit::awake() {
     master = app().network().isMasterClient();
     archer = getComponent<Archer>() != nullptr;
     anims.clear();
     for (Animator* a : gameObject().getComponentsInChildren<Animator>(true)) anims.emplace_back(a);
     agent = getComponent<NavMeshAgent>();
     startHealth = health;
+}
+
+void Unit::start() {
+    // Streamed health is not the full value the bar measures against.
+    if (master || lastSerializeTime == 0) startHealth = health;
     if (!master) {
-        position = lastPosition = transform().position();
+        if (lastSerializeTime == 0) position = lastPosition = transform().position();
         startRoutine(StartClient());
         return;
     }

@@ -56,6 +56,7 @@ public:
     // The zero vector: no move order.
     platform::Vector3 clickedPosition;
 
+    void awake() override;
     void start() override;
     void update() override;
 

@@ -9,7 +9,11 @@
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
+#include "platform/ui/button.h"
 #include "platform/ui/image.h"
+#include "platform/ui/outline.h"
+#include "platform/ui/text.h"
+#include "battle/mobile_multiplayer_shared.h"
 
 namespace duel::test {
 namespace {
@@ -292,6 +296,102 @@ TEST_F(DuelEdges, TheBeaconVaneTurnsTheNegativeWayAtItsSpeed) {
     rig.step(30);
     Quaternion turn = before.inverse() * vane->transform().localRotation();
     EXPECT_NEAR(turn.eulerAngles().y, -45 * 0.5f, 0.01f);
+}
+
+}  // namespace
+}  // namespace duel::test
+
+namespace duel::test {
+namespace {
+
+class DuelControls : public DuelEdges {
+protected:
+    // A press on a ground point of ann's half, through her camera.
+    void pressOwnGround() {
+        auto* camera = platform::Camera::main(ann.scene());
+        Vector3 s = camera->worldToScreenPoint({-20, 0, 5});
+        pointAt(ann, {s.x, s.y});
+        ann.app->input().post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
+        rig.step();
+        ann.app->input().post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
+        rig.step();
+    }
+    int units() { return int(ann.scene().findObjectsOfType<Unit>().size()); }
+};
+
+TEST_F(DuelControls, TheBombButtonArmsOnlyALoadedBombAndAimingGoesOnUntilADrop) {
+    CastleMultiplayer* own = ann.castle(true);
+    own->bombProgress = 0.5f;
+    own->PlaceBomb();
+    EXPECT_FALSE(ann.ui()->bombRange->activeSelf()) << "loading";
+    own->bombProgress = 1;
+    own->PlaceBomb();
+    own->PlaceBomb();
+    EXPECT_TRUE(ann.ui()->bombRange->activeSelf()) << "aiming";
+    rig.step(30);
+    EXPECT_EQ(own->bombProgress, 1) << "no loading while aiming";
+    own->gold = 1000;
+    pressOwnGround();
+    EXPECT_EQ(units(), 0) << "a press while aiming drops the bomb, it deploys nothing";
+    EXPECT_FALSE(ann.ui()->bombRange->activeSelf());
+    EXPECT_LT(own->bombProgress, 0.1f);
+    EXPECT_EQ(own->gold, 1000);
+    EXPECT_TRUE(ann.scene().find("Duel explosion"));
+}
+
+TEST_F(DuelControls, InTheTouchLayoutTheMoveSwitchKeepsTapsFromDeployingOrBombing) {
+    ann.scene().createObject("Mobile multiplayer");
+    auto& touch = battle::MobileMultiplayerShared::shared(*ann.app);
+    CastleMultiplayer* own = ann.castle(true);
+    own->gold = 1000;
+    struct Case {
+        bool deployMode, moveSwitch;
+        int units;
+    } cases[] = {{false, false, 0}, {true, true, 0}, {true, false, 1}};
+    for (const Case& c : cases) {
+        touch.deployMode = c.deployMode;
+        touch.selectionModeMove = c.moveSwitch;
+        int before = units();
+        pressOwnGround();
+        EXPECT_EQ(units() - before, c.units) << c.deployMode << c.moveSwitch;
+    }
+    own->bombProgress = 1;
+    own->PlaceBomb();
+    touch.selectionModeMove = true;
+    pressOwnGround();
+    EXPECT_TRUE(ann.ui()->bombRange->activeSelf()) << "still aiming";
+    touch.selectionModeMove = false;
+    pressOwnGround();
+    EXPECT_FALSE(ann.ui()->bombRange->activeSelf()) << "dropped";
+}
+
+TEST_F(DuelControls, TheFirstButtonIsOutlinedAndChoosingAnotherMovesTheOutline) {
+    CastleMultiplayer* own = ann.castle(true);
+    auto outlined = [&] {
+        std::vector<bool> on;
+        for (const battle::Troop& t : own->troops) on.push_back(t.button->getComponent<platform::Outline>()->enabled);
+        return on;
+    };
+    EXPECT_EQ(outlined(), (std::vector<bool>{true, false, false}));
+    EXPECT_EQ(own->troops[1].button->getComponentInChildren<platform::Text>()->text,
+              "Price: 150\n Damage: 10\n Health: 60");
+    own->troops[2].button->getComponent<platform::Button>()->onClick.invoke(*ann.app);
+    EXPECT_EQ(outlined(), (std::vector<bool>{false, false, true}));
+    EXPECT_EQ(own->selectedUnit, 2);
+}
+
+TEST_F(DuelControls, ASecondPressWithoutGoldDoesNotLengthenTheWarning) {
+    CastleMultiplayer* own = ann.castle(true);
+    own->cancelInvoke();
+    own->gold = 10;
+    pressOwnGround();
+    EXPECT_TRUE(ann.ui()->goldWarning->activeSelf());
+    rig.step(60);
+    pressOwnGround();
+    rig.step(60);
+    EXPECT_FALSE(ann.ui()->goldWarning->activeSelf()) << "gone 2 s after the first press";
+    EXPECT_EQ(own->gold, 10);
+    EXPECT_EQ(units(), 0);
 }
 
 }  // namespace
