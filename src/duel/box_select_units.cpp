@@ -1,8 +1,17 @@
 #include "duel/box_select_units.h"
 
+#include <cmath>
+
 #include "duel/castle_multiplayer.h"
 #include "duel/game_ui.h"
+#include "duel/unit.h"
+#include "battle/mobile_multiplayer_shared.h"
+#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/input/input.h"
+#include "platform/render/camera.h"
+#include "platform/scene/scene.h"
+#include "platform/ui/canvas.h"
 
 namespace duel {
 
@@ -19,6 +28,45 @@ void BoxSelectUnits::Initialize(GameUI& gameUI, CastleMultiplayer& castle) {
     const bool ownsMasterSide = !castle.castleParts.empty() && castle.castleParts[0].castlePart &&
                                 castle.castleParts[0].castlePart->tag() == castle.masterClientCastle;
     targetTag = ownsMasterSide ? castle.masterClientUnit : castle.clientUnit;
+}
+
+bool BoxSelectUnits::Moving() const {
+    return scene().find("Mobile multiplayer") && battle::MobileMultiplayerShared::shared(app()).selectionModeMove;
+}
+
+void BoxSelectUnits::ChangeBoxState() {
+    if (box) box->gameObject().setActive(isSelecting);
+}
+
+void BoxSelectUnits::update() {
+    Input& input = app().input();
+    Vector2 pointer = input.mousePosition();
+    if (input.getMouseButtonDown(0) && !Moving()) {
+        startPos = {pointer.x, pointer.y, 0};
+        isSelecting = true;
+        ChangeBoxState();
+    } else if (input.getMouseButtonUp(0)) {
+        isSelecting = false;
+        ChangeBoxState();
+    }
+    if (!isSelecting) return;
+    Vector3 end{pointer.x, pointer.y, 0};
+    Vector3 centre = startPos + (end - startPos) * 0.5f;
+    Vector2 size{std::abs(startPos.x - end.x), std::abs(startPos.y - end.y)};
+    if (RectTransform* r = boxTransform.get()) {
+        r->setPosition(centre);
+        const Canvas* root = r->canvas();
+        float scale = root && root->scale() > 0 ? root->scale() : 1;
+        r->setSize({size.x / scale, size.y / scale});
+    }
+    Camera* camera = Camera::main(scene());
+    if (!camera) return;
+    float left = centre.x - size.x / 2, bottom = centre.y - size.y / 2;
+    for (Unit* unit : scene().findObjectsOfType<Unit>()) {
+        Vector3 s = camera->worldToScreenPoint(unit->transform().position());
+        bool inside = s.x >= left && s.x <= left + size.x && s.y >= bottom && s.y <= bottom + size.y;
+        if (inside && s.z > 0 && unit->gameObject().tag() == targetTag) unit->selected = true;
+    }
 }
 
 void BoxSelectUnits::describe(TypeBuilder<BoxSelectUnits>& t) {

@@ -20,6 +20,7 @@ class CastleMultiplayer;
 class GameUI;
 
 // The box with which a player selects their own units; enabled exactly while selection mode is on.
+// While a box is drawn every unit is projected to the screen in each frame.
 class BoxSelectUnits : public platform::Behaviour {
 public:
     platform::Ref<platform::Image> box;
@@ -30,7 +31,12 @@ public:
     // The player's own unit tag.
     std::string targetTag;
 
+    void update() override;
+
     void Initialize(GameUI& gameUI, CastleMultiplayer& castle);
+    // The touch layout's move switch is on: a press there gives an order and starts no box.
+    bool Moving() const;
+    void ChangeBoxState();
 
     static void describe(platform::TypeBuilder<BoxSelectUnits>& t);
 };

@@ -32,6 +32,10 @@ constexpr int troopRound[] = {0, 1, 0, 2};
 constexpr float lanes[] = {-22, -11, 0, 11, 22};
 // Just past the middle strip on the own side, so units reach the fight soon.
 constexpr float deployX = 5;
+// A move order now and then, to a point just before the enemy castle.
+constexpr std::uint64_t moveEveryFrames = 60 * 20;
+constexpr int minUnitsToMove = 3;
+constexpr float moveTargetX = 40;
 // Frames to look again when there is nothing to do.
 constexpr int idleFrames = 15;
 
@@ -139,6 +143,7 @@ bool DuelAutoplayPlayer::readResult(App& app) {
 
 void DuelAutoplayPlayer::battle(App& app, CastleMultiplayer& castle) {
     if (bomb(app, castle)) return;
+    if (move(app, castle)) return;
     if (deploy(app, castle)) return;
     busyUntil = frame + idleFrames;
 }
@@ -147,10 +152,23 @@ bool DuelAutoplayPlayer::deploy(App& app, CastleMultiplayer& castle) {
     if (castle.troops.empty()) return false;
     int troop = troopRound[std::size_t(nextTroop) % std::size(troopRound)] % int(castle.troops.size());
     if (castle.gold < float(castle.troops[std::size_t(troop)].troopCosts)) return false;
+    float side = castle.transform().position().x < 0 ? -1.0f : 1.0f;
+    std::optional<Vector2> at = screenPoint(app, {side * deployX, 0, emptiestLane(app, castle)});
+    if (!at) return false;
+    if (castle.selectedUnit != troop) {
+        if (!clickWidget(app, concat("Canvas/Game panel/Character list/", troop))) castle.SelectUnit(troop);
+        tap(*at, 3);
+    } else {
+        tap(*at);
+    }
+    ++nextTroop;
+    return true;
+}
+
+// The lane farthest from every enemy: units that pass each other race for the castles.
+float DuelAutoplayPlayer::emptiestLane(App& app, CastleMultiplayer& castle) const {
     const std::string& enemyTag = castle.master ? castle.clientUnit : castle.masterClientUnit;
     std::vector<Ref<GameObject>> enemies = app.scene().findAllWithTag(enemyTag);
-    float side = castle.transform().position().x < 0 ? -1.0f : 1.0f;
-    // The lane farthest from every enemy: units that pass each other race for the castles.
     float bestLane = 0, bestGap = -1;
     for (float lane : lanes) {
         float gap = std::numeric_limits<float>::infinity();
@@ -160,15 +178,45 @@ bool DuelAutoplayPlayer::deploy(App& app, CastleMultiplayer& castle) {
             bestLane = lane;
         }
     }
-    std::optional<Vector2> at = screenPoint(app, {side * deployX, 0, bestLane});
-    if (!at) return false;
-    if (castle.selectedUnit != troop) {
-        if (!clickWidget(app, concat("Canvas/Game panel/Character list/", troop))) castle.SelectUnit(troop);
-        tap(*at, 3);
-    } else {
-        tap(*at);
+    return bestLane;
+}
+
+void DuelAutoplayPlayer::press(KeyCode key, int inFrames) {
+    plan(inFrames, {.kind = InputEvent::Kind::KeyDown, .key = key});
+    plan(inFrames + 1, {.kind = InputEvent::Kind::KeyUp, .key = key});
+}
+
+bool DuelAutoplayPlayer::move(App& app, CastleMultiplayer& castle) {
+    if (frame < lastMove + moveEveryFrames || castle.selectionMode || castle.toggleSelectionMode == KeyCode::None)
+        return false;
+    Camera* camera = Camera::main(app.scene());
+    if (!camera) return false;
+    const std::string& ownTag = castle.master ? castle.masterClientUnit : castle.clientUnit;
+    float minX = std::numeric_limits<float>::infinity(), minY = minX, maxX = -minX, maxY = -minX;
+    int seen = 0;
+    for (const Ref<GameObject>& unit : app.scene().findAllWithTag(ownTag)) {
+        Vector3 s = camera->worldToScreenPoint(unit->transform().position());
+        if (s.z <= 0) continue;
+        minX = std::min(minX, s.x), maxX = std::max(maxX, s.x);
+        minY = std::min(minY, s.y), maxY = std::max(maxY, s.y);
+        ++seen;
     }
-    ++nextTroop;
+    if (seen < minUnitsToMove) return false;
+    float side = castle.transform().position().x < 0 ? -1.0f : 1.0f;
+    std::optional<Vector2> target = screenPoint(app, {-side * moveTargetX, 0, emptiestLane(app, castle)});
+    if (!target) return false;
+    lastMove = frame;
+    constexpr float pad = 30;
+    press(castle.toggleSelectionMode, 0);
+    plan(3, {.kind = InputEvent::Kind::PointerMove, .position = {minX - pad, minY - pad}});
+    plan(3, {.kind = InputEvent::Kind::ButtonDown, .button = 0});
+    plan(4, {.kind = InputEvent::Kind::PointerMove, .position = {maxX + pad, maxY + pad}});
+    plan(6, {.kind = InputEvent::Kind::ButtonUp, .button = 0});
+    plan(8, {.kind = InputEvent::Kind::PointerMove, .position = *target});
+    plan(8, {.kind = InputEvent::Kind::ButtonDown, .button = 1});
+    plan(9, {.kind = InputEvent::Kind::ButtonUp, .button = 1});
+    press(castle.toggleSelectionMode, 11);
+    busyUntil = frame + 14;
     return true;
 }
 

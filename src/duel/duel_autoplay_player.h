@@ -19,7 +19,8 @@ class CastleMultiplayer;
 
 // The headless demo's player of the duel. From the duel menu it gives its name and presses the
 // battle button; in the battle it deploys, in the lane with the fewest enemies, the next troop of
-// a fixed round it can pay for, and drops the bomb on the largest enemy group. When the result shows
+// a fixed round it can pay for, drops the bomb on the largest enemy group, and now and then boxes its
+// units in selection mode and sends them to the emptiest lane before the enemy castle. When the result shows
 // it keeps the result line and asks the App to quit.
 class DuelAutoplayPlayer {
 public:
@@ -43,6 +44,11 @@ private:
     bool readResult(platform::App& app);
     bool deploy(platform::App& app, CastleMultiplayer& castle);
     bool bomb(platform::App& app, CastleMultiplayer& castle);
+    // Selection mode, a box around the own units, an order to the emptiest lane before the enemy
+    // castle, and selection mode off again.
+    bool move(platform::App& app, CastleMultiplayer& castle);
+    float emptiestLane(platform::App& app, CastleMultiplayer& castle) const;
+    void press(platform::KeyCode key, int inFrames);
     void plan(int framesFromNow, platform::InputEvent event);
     void tap(platform::Vector2 screen, int inFrames = 0);
     bool clickWidget(platform::App& app, const std::string& path, int inFrames = 0);
@@ -58,6 +64,7 @@ private:
     bool named = false;
     bool pressedBattle = false;
     int nextTroop = 0;
+    std::uint64_t lastMove = 0;
 };
 
 }  // namespace duel

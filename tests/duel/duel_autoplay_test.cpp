@@ -3,6 +3,7 @@
 #include <regex>
 
 #include "duel/duel_autoplay_player.h"
+#include "duel/unit.h"
 #include "duel_rig.h"
 
 namespace duel::test {
@@ -28,6 +29,8 @@ TEST(DuelAutoplay, TwoBuiltInPlayersFinishADuelWithinFiveMinutes) {
     Player& bob = rig.add("bob");
     DuelAutoplayPlayer annPlays("ann"), bobPlays("");
     bool bobJoined = false;
+    // Move orders as the master client carries them out, for each side.
+    bool annOrdered = false, bobOrdered = false;
     constexpr int fiveMinutes = 60 * 60 * 5;
     for (int frame = 0; frame < fiveMinutes && !(annPlays.finished() && bobPlays.finished()); ++frame) {
         annPlays.step(*ann.app);
@@ -35,6 +38,8 @@ TEST(DuelAutoplay, TwoBuiltInPlayersFinishADuelWithinFiveMinutes) {
         bobJoined = bobJoined || ann.net().inRoom();
         if (bobJoined) bobPlays.step(*bob.app);
         rig.step();
+        for (Unit* u : ann.scene().findObjectsOfType<Unit>())
+            if (u->clickedPosition.sqrMagnitude() > 0) (u->belongsToMaster() ? annOrdered : bobOrdered) = true;
     }
     ASSERT_TRUE(annPlays.finished()) << "ann, after " << ann.app->time().time() << " s";
     ASSERT_TRUE(bobPlays.finished()) << "bob";
@@ -42,6 +47,8 @@ TEST(DuelAutoplay, TwoBuiltInPlayersFinishADuelWithinFiveMinutes) {
     EXPECT_NE(a.victory, b.victory) << annPlays.summary() << " / " << bobPlays.summary();
     EXPECT_EQ(a.kills, b.lost);
     EXPECT_EQ(a.lost, b.kills);
+    EXPECT_TRUE(annOrdered);
+    EXPECT_TRUE(bobOrdered);
     EXPECT_EQ(a.opponent, "bob");
     EXPECT_EQ(b.opponent, "ann");
     EXPECT_TRUE(ann.app->quitting());

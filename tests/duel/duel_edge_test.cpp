@@ -396,3 +396,44 @@ TEST_F(DuelControls, ASecondPressWithoutGoldDoesNotLengthenTheWarning) {
 
 }  // namespace
 }  // namespace duel::test
+
+namespace duel::test {
+namespace {
+
+TEST_F(DuelControls, ABoxSelectsOwnUnitsOnlyAndASecondaryPressSendsThem) {
+    CastleMultiplayer* own = ann.castle(true);
+    Unit* mine = place(own, true, 0, {-10, 0.25f, 0});
+    Unit* theirs = place(ann.castle(false), false, 0, {-10, 0.25f, 3});
+    mine->transform().setPosition({-10, 0.25f, 0});
+    theirs->transform().setPosition({-10, 0.25f, 3});
+    own->ChangeSelectionMode();
+    ASSERT_TRUE(own->selectionMode);
+    auto* camera = platform::Camera::main(ann.scene());
+    Vector3 a = camera->worldToScreenPoint({-14, 0, -6}), b = camera->worldToScreenPoint({-6, 0, 6});
+    pointAt(ann, {std::min(a.x, b.x) - 40, std::min(a.y, b.y) - 40});
+    ann.app->input().post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
+    rig.step();
+    pointAt(ann, {std::max(a.x, b.x) + 40, std::max(a.y, b.y) + 40});
+    rig.step();
+    EXPECT_TRUE(ann.ui()->selectionBox->gameObject().activeSelf());
+    ann.app->input().post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
+    rig.step();
+    EXPECT_FALSE(ann.ui()->selectionBox->gameObject().activeSelf());
+    EXPECT_TRUE(mine->selected);
+    EXPECT_FALSE(theirs->selected);
+    EXPECT_EQ(ann.scene().findObjectsOfType<Unit>().size(), 2u) << "no unit deployed in selection mode";
+
+    Vector3 s = camera->worldToScreenPoint({-20, 0, 10});
+    pointAt(ann, {s.x, s.y});
+    ann.app->input().post({.kind = InputEvent::Kind::ButtonDown, .button = 1});
+    rig.step();
+    ann.app->input().post({.kind = InputEvent::Kind::ButtonUp, .button = 1});
+    EXPECT_NEAR(Vector3::distance(mine->clickedPosition, {-20, 0, 10}), 0, 0.1f);
+    EXPECT_TRUE(theirs->clickedPosition.sqrMagnitude() < 1e-10f);
+    own->ChangeSelectionMode();
+    EXPECT_FALSE(mine->selected);
+    EXPECT_FALSE(ann.ui()->boxSelectTarget->activeSelf());
+}
+
+}  // namespace
+}  // namespace duel::test
