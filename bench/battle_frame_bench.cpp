@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <string>
 
+#include "ads/ads_types.h"
 #include "battle/battle_types.h"
 #include "battle/character.h"
 #include "battle/unit_state_hash.h"
@@ -74,6 +75,7 @@ void BattleFrame(benchmark::State& state, battle::Character::TargetSearch search
     options.registerTypes = [](TypeRegistry& types) {
         battle::registerTypes(types);
         settings::registerTypes(types);
+        ::ads::registerTypes(types);
     };
     App app(options);
     battle::Character::shared(app).targetSearch = search;

@@ -188,6 +188,8 @@ void admanager::payReward(platform::App& app, double amount, admanager* owner) {
     if (owner) owner->OnUserEarnedRewardEvent.invoke(app);
 }
 
+bool admanager::rewardedReady() const { return rewardedAd && rewardedAd->isLoaded(); }
+
 void admanager::ShowRewardedAd() {
     if (rewardedAd)
         rewardedAd->show();

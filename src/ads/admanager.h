@@ -62,6 +62,8 @@ public:
     void setClock(SteadyClock now) { clock = std::move(now); }
     // The interstitial exists and has loaded.
     bool interstitialReady() const;
+    // The rewarded ad exists and has loaded.
+    bool rewardedReady() const;
 
     static constexpr std::chrono::hours APPOPEN_TIMEOUT{4};
     static constexpr const char* bannerAdUnitId = "";

@@ -31,7 +31,7 @@ public:
         options.registerTypes = [](platform::TypeRegistry& types) {
             battle::registerTypes(types);
             settings::registerTypes(types);
-            ads::registerTypes(types);
+            ::ads::registerTypes(types);
         };
         app = std::make_unique<platform::App>(options);
         app->adNetwork().setSettings(std::move(s));

@@ -71,7 +71,9 @@ TEST(AdManagerReward, ARewardOf10Point9Pays10WithAndWithoutAShop) {
         w.ads().ShowRewardedAd();
         w.runFor(1.5);
         EXPECT_EQ(w.gems(), 15) << withShop;
-        if (shop) EXPECT_EQ(shop->gemsLabel->text, "15");
+        if (shop) {
+            EXPECT_EQ(shop->gemsLabel->text, "15");
+        }
         EXPECT_TRUE(w.logged("User earned Reward ad reward: 10.9"));
     }
 }

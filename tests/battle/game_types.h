@@ -1,7 +1,9 @@
 #pragma once
 
-// The battle scenes carry the settings menu too, so tests that load them register both folders.
+// The battle scenes carry the settings menu and the ad placements too, so tests that load them
+// register those folders as well.
 
+#include "ads/ads_types.h"
 #include "battle/battle_types.h"
 #include "settings/settings_types.h"
 
@@ -10,6 +12,7 @@ namespace battle::test {
 inline void registerGameTypes(platform::TypeRegistry& types) {
     battle::registerTypes(types);
     settings::registerTypes(types);
+    ::ads::registerTypes(types);
 }
 
 }  // namespace battle::test

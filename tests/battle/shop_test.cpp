@@ -4,6 +4,7 @@
 
 #include "battle/battle_types.h"
 #include "battle/battle_world.h"
+#include "battle/game_types.h"
 #include "battle/character_manager.h"
 #include "battle/manager.h"
 #include "battle/shop.h"
@@ -344,7 +345,7 @@ TEST(ShopLifetime, WithoutACommanderTheShopRemovesItsOwnObject) {
 
 TEST(ShopContent, TheUnitShopTemplateOpensFromItsUnitsButtonAndPricesEveryTroop) {
     App::Options options;
-    options.registerTypes = battle::registerTypes;
+    options.registerTypes = battle::test::registerGameTypes;
     App app(options);
     Scene& scene = app.scene();
     GameObject& canvas = scene.createObject("Canvas");

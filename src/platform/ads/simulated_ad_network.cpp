@@ -193,7 +193,15 @@ void SimulatedAdNetwork::finishShow(const std::shared_ptr<SimulatedAd>& ad) {
         if (h.paid) h.paid(value);
     });
     if (rewarding(ad->kind())) thread.schedule(now + s.countdown, [this, ad] { earnReward(ad); });
-    if (s.autoClose > 0) thread.schedule(now + std::max(s.countdown, s.autoClose), [this, ad] { close(ad); });
+    bool closes;
+    {
+        std::lock_guard guard(lock);
+        closes = closesByItself;
+    }
+    if (closes)
+        thread.schedule(now + s.countdown, [this, ad] { close(ad); });
+    else if (s.autoClose > 0)
+        thread.schedule(now + std::max(s.countdown, s.autoClose), [this, ad] { close(ad); });
 }
 
 void SimulatedAdNetwork::earnReward(const std::shared_ptr<SimulatedAd>& ad) {
@@ -258,6 +266,11 @@ void SimulatedAdNetwork::reportAppState(AppState state) {
         for (auto& [id, listener] : now)
             if (listeners.contains(id) && listener) listener(state);
     });
+}
+
+void SimulatedAdNetwork::setClosesByItself(bool closes) {
+    std::lock_guard guard(lock);
+    closesByItself = closes;
 }
 
 HouseAdSettings SimulatedAdNetwork::settings() const {

@@ -62,6 +62,8 @@ public:
     // The App moved between background and foreground; subscribers hear it from the network's thread.
     void reportAppState(AppState state);
 
+    // With nobody to click (a headless run), a full-screen ad closes as soon as its countdown is over.
+    void setClosesByItself(bool closes);
     HouseAdSettings settings() const;
     void setSettings(HouseAdSettings settings);
     AdScreen screen() const;
@@ -94,6 +96,7 @@ private:
     HouseAdSettings config;
     RequestConfiguration requests;
     bool pauseOnBackground = false;
+    bool closesByItself = false;
     std::weak_ptr<SimulatedAd> bannerAd, fullScreenAd;
     AdPosition bannerPosition = AdPosition::Top;
     AdSize bannerSize;

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iostream>
 
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
 #include "platform/app/scenario.h"
 #include "platform/app/state_dump.h"
@@ -128,6 +129,8 @@ int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) 
     if (!loadScenario(options, scenario)) return ExitCode::badContent;
     std::function<void(App&)> player;
     if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app, options);
+    // Nobody is there to close a full-screen ad: it closes once its countdown is over.
+    app.adNetwork().setClosesByItself(true);
 
     long frames = options.frames.value_or(600);
     if (scenario) warnOfUnreachedEvents(*scenario, frames, app.log());

@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
@@ -39,7 +40,9 @@ constexpr KindName kinds[] = {{"set", Kind::Set},
                               {"scroll", Kind::Scroll},
                               {"touch", Kind::Touch},
                               {"click", Kind::Click},
-                              {"drag", Kind::Drag}};
+                              {"drag", Kind::Drag},
+                              {"app_state", Kind::AppState},
+                              {"ad_settings", Kind::AdSettings}};
 
 Vector2 readPoint(const JsonCursor& c) {
     if (c.array().size() != 2) c.fail("expected [x, y] in pixels");
@@ -140,6 +143,16 @@ void check(Kind kind, const JsonCursor& b) {
             readPoint(b["to"]);
             int frames = b["frames"].integer();
             if (frames < 1 || frames > 100000) b["frames"].fail("expected 1 to 100000 frames");
+            break;
+        }
+        case Kind::AppState:
+            if (std::string s = b.text();
+                s != "background" && s != "foreground" && s != "minimized" && s != "restored")
+                b.fail("expected background, foreground, minimized or restored");
+            break;
+        case Kind::AdSettings: {
+            ads::HouseAdSettings probe;
+            probe.apply(b);
             break;
         }
         case Kind::SetShared:
@@ -343,6 +356,20 @@ void Scenario::fire(App& app, const Event& e) {
             input.post({.kind = InputEvent::Kind::PointerMove, .position = *center});
             input.post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
             later.push_back({e.frame + 1, Later::What::Release, *center});
+            return;
+        }
+        case Kind::AppState: {
+            std::string s = b.text();
+            if (s == "minimized" || s == "restored")
+                app.setMinimized(s == "minimized");
+            else
+                app.setForeground(s == "foreground");
+            return;
+        }
+        case Kind::AdSettings: {
+            ads::HouseAdSettings s = app.adNetwork().settings();
+            s.apply(b);
+            app.adNetwork().setSettings(std::move(s));
             return;
         }
         case Kind::Drag: {

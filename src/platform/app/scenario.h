@@ -34,7 +34,9 @@ public:
             Scroll,
             Touch,
             Click,
-            Drag
+            Drag,
+            AppState,
+            AdSettings
         };
         Kind kind;
         std::uint64_t frame = 0;

@@ -3,6 +3,7 @@
 #include <ostream>
 #include <string>
 
+#include "platform/ads/ad_dump.h"
 #include "platform/app/app.h"
 #include "platform/content/codec.h"
 #include "platform/content/type_registry.h"
@@ -63,6 +64,7 @@ Json documentWithoutObjects(App& app, DumpContext& dc) {
     doc["preferences"] = std::move(prefs);
 
     scenario_support::dumpInterface(app, doc);
+    doc["ads"] = ads::dumpAds(app.adNetwork());
     doc["log"] = app.log().lines();
     return doc;
 }

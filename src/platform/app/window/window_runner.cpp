@@ -70,6 +70,11 @@ struct WindowEvents {
                     app.setForeground(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
                     app.setForeground(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    source.releaseAll();
+                    app.setMinimized(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    app.setMinimized(false);
                 }
             } else {
                 if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)

@@ -6,6 +6,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "platform/ads/simulated_ad_network.h"
+#include "platform/ads/window/house_ad_painter.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -50,7 +52,8 @@ GlRenderer::GlRenderer(App& app)
       shadows(std::make_unique<ShadowMap>()),
       quads(std::make_unique<WorldQuadPass>()),
       imgui(std::make_unique<ImGuiGlBackend>(fontFile, app.log())),
-      painter(std::make_unique<UiPainter>(*imgui)) {
+      painter(std::make_unique<UiPainter>(*imgui)),
+      adPainter(std::make_unique<ads::HouseAdPainter>(*imgui)) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
 }
 
@@ -113,6 +116,7 @@ void GlRenderer::render(App& app) {
     glViewport(0, 0, w, h);
     ImDrawList& list = imgui->beginFrame(w, h);
     painter->paint(app, list);
+    adPainter->paint(app.adNetwork().screen(), w, h, list);
     imgui->endFrame();
 }
 

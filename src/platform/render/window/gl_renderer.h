@@ -6,6 +6,9 @@
 #include "platform/core/vector3.h"
 
 namespace platform {
+namespace ads {
+class HouseAdPainter;
+}
 
 class ImGuiGlBackend;
 class MeshPass;
@@ -41,6 +44,7 @@ private:
     std::unique_ptr<WorldQuadPass> quads;
     std::unique_ptr<ImGuiGlBackend> imgui;
     std::unique_ptr<UiPainter> painter;
+    std::unique_ptr<ads::HouseAdPainter> adPainter;
     int maxSamples = 0;
     Stats stats;
 };
