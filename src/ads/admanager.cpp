@@ -250,7 +250,9 @@ void admanager::RequestAndLoadAppOpenAd() {
             link->post(
                 [ad](admanager* m) mutable {
                     if (!m) return drop(ad);
+                    // A replaced ad on screen goes with its handlers, so nothing would clear the flag.
                     drop(m->appOpenAd);
+                    m->isShowingAppOpenAd = false;
                     m->appOpenAd = ad;
                     m->appOpenExpireTime = m->clock() + APPOPEN_TIMEOUT;
                 },

@@ -227,6 +227,27 @@ TEST(AdManagerAppOpen, ADismissedAdIsDestroyedAndLaterReturnsShowNothing) {
     EXPECT_EQ(shownOf(w, AdKind::AppOpen), 1);
 }
 
+TEST(AdManagerAppOpen, AnAdLoadedWhileAnotherIsOnScreenReplacesItAndShowsOnTheNextReturn) {
+    auto s = AdWorld::quick();
+    s.autoClose = 0;
+    AdWorld w(s);
+    w.runFor(0.5);
+    w.ads().RequestAndLoadAppOpenAd();
+    w.runFor(0.5);
+    w.app->setForeground(false);
+    w.app->setForeground(true);
+    w.runFor(0.2);
+    ASSERT_TRUE(w.network().coversScreen());
+    w.ads().RequestAndLoadAppOpenAd();
+    w.runFor(0.5);
+    EXPECT_FALSE(w.network().coversScreen()) << "the old ad went";
+    EXPECT_TRUE(w.ads().IsAppOpenAdAvailable());
+    w.app->setForeground(false);
+    w.app->setForeground(true);
+    w.runFor(0.2);
+    EXPECT_EQ(shownOf(w, AdKind::AppOpen), 2);
+}
+
 TEST(AdManagerInspector, OpensAndReportsThatItDid) {
     AdWorld w;
     w.ads().OpenAdInspector();

@@ -20,4 +20,12 @@ if [ -f content/scenes/Battle.json ]; then
     shot battle-in-progress --scene Battle --frames 420 --input "$here/battle_in_progress.json"
     shot victory --scene Battle --frames 360 --input "$here/victory.json"
     shot settings --scene Battle --frames 20 --input "$here/open_settings.json"
+    # The house ads, each placement over the scene where a player meets it.
+    shot ad-interstitial --scene Battle --frames 80 --input "$here/ads_interstitial.json"
+    shot ad-rewarded --scene Battle --frames 60 --input "$here/ads_rewarded.json"
+fi
+if [ -f content/scenes/Menu.json ]; then
+    shot ad-banner --scene Menu --frames 40
+    shot ad-rewarded-interstitial --scene Menu --frames 70 --input "$here/ads_rewarded_interstitial.json"
+    shot ad-app-open --scene Menu --frames 70 --input "$here/ads_app_open.json"
 fi
