@@ -40,6 +40,9 @@ public:
 
     void onPlayerLeftRoom(const platform::net::Player& player) override;
     void onLeftRoom() override;
+    // The castles came in the waiting room and units are the master client's: the client may
+    // instantiate nothing here.
+    bool allowInstantiation(const platform::net::InstantiationRequest&) override { return false; }
 
     static void describe(platform::TypeBuilder<InitializeGame>& t);
 

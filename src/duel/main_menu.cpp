@@ -1,6 +1,7 @@
 #include "duel/main_menu.h"
 
 #include "duel/duel_text.h"
+#include "duel/lobby.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/input/input.h"
@@ -62,6 +63,7 @@ void MainMenu::showMenuAgain() {
 
 void MainMenu::Battle() {
     isConnecting = true;
+    Lobby::shared(app()).rematches = 0;
     if (mainUI) mainUI->setActive(false);
     net::Service& net = app().network();
     if (net.connected()) {

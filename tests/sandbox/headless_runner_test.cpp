@@ -108,6 +108,12 @@ TEST(HeadlessRunner, BadCommandLinesAreRefusedWithTheUsageCode) {
                            "--dt -nan",
                            "--dt inf",
                            "--dt 0",
+                           "--speed 0",
+                           "--speed nan",
+                           "--speed 1000",
+                           "--window-position 12",
+                           "--window-position 1,2,3",
+                           "--window-position a,b",
                            "--no-such-option",
                            "stray"};
     for (const char* c : cases) {

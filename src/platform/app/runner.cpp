@@ -8,6 +8,7 @@
 
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/scenario.h"
 #include "platform/app/state_dump.h"
 #include "platform/content/content.h"
@@ -15,6 +16,7 @@
 #include "platform/core/log.h"
 #include "platform/core/text.h"
 #include "platform/net/server_address.h"
+#include "platform/net/service.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene_manager.h"
 
@@ -41,6 +43,23 @@ std::optional<int> screenSide(std::string_view text) {
     return v;
 }
 
+// "X,Y": whole desktop pixels, either may be negative (a screen left of or above the main one).
+std::optional<std::pair<int, int>> windowPlace(std::string_view text) {
+    std::size_t comma = text.find(',');
+    if (comma == std::string_view::npos) return std::nullopt;
+    auto number = [](std::string_view part) -> std::optional<int> {
+        int v = 0;
+        auto [end, ec] = std::from_chars(part.data(), part.data() + part.size(), v);
+        if (ec != std::errc() || end != part.data() + part.size() || v < -100000 || v > 100000)
+            return std::nullopt;
+        return v;
+    };
+    auto x = number(text.substr(0, comma));
+    auto y = number(text.substr(comma + 1));
+    if (!x || !y) return std::nullopt;
+    return std::pair{*x, *y};
+}
+
 // Warns of events that a run of `frames` frames never reaches, so they are not silently lost.
 void warnOfUnreachedEvents(const Scenario& scenario, long frames, Log& log) {
     for (const Scenario::Event* e : scenario.eventsFrom(std::uint64_t(frames)))
@@ -55,7 +74,8 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     RunnerOptions o;
     CLI::App cli{"Ramparts, a real-time castle battle game"};
     long frames = -1;
-    std::string screen;
+    std::string screen, windowPosition;
+    double speed = 0;
     std::string input, dump, dataDir, contentDir, screenshot;
     cli.add_flag("--headless", o.headless, "run without a window");
     cli.add_option("--scene", o.scene, "scene to start with");
@@ -64,12 +84,16 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
     cli.add_option("--dt", o.dt, "seconds per frame in a headless run")
         ->check(finiteNumber())
         ->check(CLI::Range(0.0001, 1.0));
+    auto* speedOption = cli.add_option("--speed", speed, "a headless run follows the wall clock this many times faster")
+        ->check(finiteNumber())
+        ->check(CLI::Range(0.1, 100.0));
     cli.add_option("--seed", o.seed, "seed of the random numbers");
     cli.add_option("--input", input, "scenario file (JSON) of events by frame")->check(CLI::ExistingFile);
     cli.add_option("--dump", dump, "write the final state as JSON to this file");
     cli.add_option("--data-dir", dataDir, "folder of the preference store");
     cli.add_option("--content", contentDir, "content folder")->check(CLI::ExistingDirectory);
     cli.add_option("--screen", screen, "screen size WxH in pixels");
+    cli.add_option("--window-position", windowPosition, "where the window opens: X,Y in desktop pixels");
     cli.add_option("--screenshot", screenshot, "write the last frame as PNG (window build)");
     cli.add_flag("--autoplay", o.autoplay, "let a built-in player play");
     cli.add_option("--server", o.server, "room server host:port");
@@ -82,6 +106,7 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
         return std::nullopt;
     }
     if (frames >= 0) o.frames = frames;
+    if (speedOption->count() > 0) o.speed = speed;
     o.input = input;
     o.dump = dump;
     o.dataDir = dataDir;
@@ -101,6 +126,14 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
         }
         o.screenWidth = *w;
         o.screenHeight = *h;
+    }
+    if (!windowPosition.empty()) {
+        o.windowPosition = windowPlace(windowPosition);
+        if (!o.windowPosition) {
+            std::cerr << "--window-position: expected X,Y in whole pixels, for example 0,0 or 960,0\n";
+            exitCode = ExitCode::usage;
+            return std::nullopt;
+        }
     }
     if (!o.server.empty()) {
         std::string problem;
@@ -134,11 +167,19 @@ int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) 
 
     long frames = options.frames.value_or(600);
     if (scenario) warnOfUnreachedEvents(*scenario, frames, app.log());
+    // Another device in the room keeps the wall clock's time, and so must this one: network rates
+    // and time-outs are real time. Alone, and not asked for a speed, a run goes as fast as it can.
+    FramePacer pacer(options.dt, options.speed.value_or(1));
     for (long f = 0; f < frames && !app.quitting(); ++f) {
         if (scenario) scenario->apply(app, std::uint64_t(f));
         if (player) player(app);
         app.tick(options.dt);
+        if (options.speed || app.network().state() != net::ClientState::Disconnected)
+            pacer.wait();
+        else
+            pacer.stop();
     }
+    if (scenario) scenario->warnOfUnfired(app);
 
     if (options.autoplay && hooks.summary) std::cout << hooks.summary(app) << std::endl;
     if (!options.dump.empty()) {
@@ -178,7 +219,13 @@ int run(const RunnerOptions& options, const GameHooks& hooks) {
         std::cerr << e.what() << "\n";
         return ExitCode::badContent;
     }
-    if (inWindow) return hooks.window(options, app);
+    if (inWindow) {
+        if (options.speed) {
+            std::cerr << "--speed applies to headless runs; a window follows the wall clock\n";
+            return ExitCode::usage;
+        }
+        return hooks.window(options, app);
+    }
     return runHeadless(options, app, hooks);
 }
 

@@ -4,6 +4,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace platform {
@@ -30,6 +31,9 @@ struct RunnerOptions {
     std::string scene;  // empty: "Menu" if the content has it, else "Sandbox"
     std::optional<long> frames;
     double dt = 1.0 / 60.0;
+    // A headless run given this follows the wall clock this many times faster from its first frame;
+    // without it, at the wall clock's pace while the room service is connecting or connected.
+    std::optional<double> speed;
     std::uint64_t seed = 0;
     std::filesystem::path input;
     std::filesystem::path dump;
@@ -42,6 +46,8 @@ struct RunnerOptions {
     std::string server;
     // The player's name for the built-in player; empty: the stored one.
     std::string name;
+    // Where the window opens, in desktop pixels; centred when not given.
+    std::optional<std::pair<int, int>> windowPosition;
 };
 
 // What the executable adds to the engine: its classes, and optional parts of a run.

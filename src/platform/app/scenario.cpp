@@ -42,7 +42,8 @@ constexpr KindName kinds[] = {{"set", Kind::Set},
                               {"click", Kind::Click},
                               {"drag", Kind::Drag},
                               {"app_state", Kind::AppState},
-                              {"ad_settings", Kind::AdSettings}};
+                              {"ad_settings", Kind::AdSettings},
+                              {"quit", Kind::Quit}};
 
 Vector2 readPoint(const JsonCursor& c) {
     if (c.array().size() != 2) c.fail("expected [x, y] in pixels");
@@ -155,9 +156,32 @@ void check(Kind kind, const JsonCursor& b) {
             probe.apply(b);
             break;
         }
+        case Kind::Quit:
+            if (!b.boolean()) b.fail("expected true");
+            break;
         case Kind::SetShared:
             break;
     }
+}
+
+Scenario::Event::Wait readWait(const JsonCursor& w) {
+    w.onlyKeys({"log", "active", "after"});
+    using For = Scenario::Event::Wait::For;
+    Scenario::Event::Wait wait{For::LogLine, "", 0};
+    if (w.has("log") == w.has("active")) w.fail("expected one of \"log\" (a log line) or \"active\" (an object)");
+    if (w.has("log")) {
+        wait.text = w["log"].text();
+    } else {
+        wait.what = For::ActiveObject;
+        wait.text = w["active"].text();
+    }
+    if (wait.text.empty()) w.fail("expected a non-empty text");
+    if (w.has("after")) {
+        int after = w["after"].integer();
+        if (after < 0 || after > 100000000) w["after"].fail("expected 0 to 100000000 frames");
+        wait.after = std::uint64_t(after);
+    }
+    return wait;
 }
 
 }  // namespace
@@ -186,12 +210,15 @@ Scenario Scenario::parse(const Json& doc, const std::string& fileName) {
     for (std::size_t i = 0; i < list.array().size(); ++i) {
         JsonCursor e = list[i];
         e.object();
-        int frame = e["frame"].integer();
+        std::optional<Event::Wait> wait;
+        if (e.has("wait")) wait = readWait(e["wait"]);
+        // A waiting event may name the first frame it looks; a timed one must name its frame.
+        int frame = wait && !e.has("frame") ? 0 : e["frame"].integer();
         if (frame < 0) e["frame"].fail("a frame number is 0 or more");
         std::optional<Kind> kind;
         std::string key;
         for (auto it = e.json().begin(); it != e.json().end(); ++it) {
-            if (it.key() == "frame") continue;
+            if (it.key() == "frame" || it.key() == "wait") continue;
             if (kind) e.fail("one event per entry: \"" + key + "\" and \"" + it.key() + "\"");
             for (const auto& k : kinds)
                 if (it.key() == k.key) kind = k.kind;
@@ -202,10 +229,9 @@ Scenario Scenario::parse(const Json& doc, const std::string& fileName) {
         JsonCursor body = e[key];
         check(*kind, body);
         if (*kind == Kind::Set && body.has("shared")) kind = Kind::SetShared;
-        s.events.push_back({*kind, std::uint64_t(frame), i, body.json()});
+        s.events.push_back({*kind, std::uint64_t(frame), std::move(wait), i, body.json()});
     }
-    std::stable_sort(s.events.begin(), s.events.end(),
-                     [](const Event& a, const Event& b) { return a.frame < b.frame; });
+    s.progress.resize(s.events.size());
     return s;
 }
 
@@ -213,7 +239,26 @@ std::vector<const Scenario::Event*> Scenario::eventsFrom(std::uint64_t frame) co
     std::vector<const Event*> result;
     for (const Event& e : events)
         if (e.frame >= frame) result.push_back(&e);
+    std::stable_sort(result.begin(), result.end(),
+                     [](const Event* a, const Event* b) { return a->frame < b->frame; });
     return result;
+}
+
+bool Scenario::holds(App& app, const Event::Wait& wait) const {
+    if (wait.what == Event::Wait::For::LogLine) return app.log().contains(wait.text);
+    Ref<GameObject> go = app.scene().findByPath(wait.text);
+    return go && go->activeInHierarchy();
+}
+
+void Scenario::warnOfUnfired(App& app) const {
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Event& e = events[i];
+        if (!e.wait || progress[i].fired) continue;
+        bool log = e.wait->what == Event::Wait::For::LogLine;
+        app.log().write(concat("Scenario ", fileName, ": /events/", int(e.index), ": waited for ",
+                               log ? "a log line with \"" : "\"", e.wait->text,
+                               log ? "\"" : "\" to be active", "; the run ended first"));
+    }
 }
 
 void Scenario::fail(App& app, const Event& e, const std::string& message) {
@@ -233,17 +278,26 @@ void Scenario::apply(App& app, std::uint64_t frame) {
             ++it;
         }
     }
-    for (const Event& e : events) {
-        if (e.frame != frame) continue;
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const Event& e = events[i];
+        Progress& p = progress[i];
+        if (e.wait) {
+            if (p.fired || frame < e.frame) continue;
+            if (!p.due && holds(app, *e.wait)) p.due = frame + e.wait->after;
+            if (!p.due || frame < *p.due) continue;
+            p.fired = true;
+        } else if (e.frame != frame) {
+            continue;
+        }
         try {
-            fire(app, e);
+            fire(app, e, frame);
         } catch (const ContentError& error) {
             fail(app, e, error.message());
         }
     }
 }
 
-void Scenario::fire(App& app, const Event& e) {
+void Scenario::fire(App& app, const Event& e, std::uint64_t frame) {
     JsonCursor b(e.body, fileName, "/events/" + std::to_string(e.index));
     Input& input = app.input();
     Scene& scene = app.scene();
@@ -355,7 +409,7 @@ void Scenario::fire(App& app, const Event& e) {
             if (!center) return fail(app, e, "\"" + path + "\" is not a widget on screen");
             input.post({.kind = InputEvent::Kind::PointerMove, .position = *center});
             input.post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
-            later.push_back({e.frame + 1, Later::What::Release, *center});
+            later.push_back({frame + 1, Later::What::Release, *center});
             return;
         }
         case Kind::AppState: {
@@ -378,11 +432,14 @@ void Scenario::fire(App& app, const Event& e) {
             input.post({.kind = InputEvent::Kind::PointerMove, .position = from});
             input.post({.kind = InputEvent::Kind::ButtonDown, .button = 0});
             for (int i = 1; i <= frames; ++i)
-                later.push_back({e.frame + std::uint64_t(i), Later::What::Move,
+                later.push_back({frame + std::uint64_t(i), Later::What::Move,
                                  from + (to - from) * (float(i) / float(frames))});
-            later.push_back({e.frame + std::uint64_t(frames) + 1, Later::What::Release, to});
+            later.push_back({frame + std::uint64_t(frames) + 1, Later::What::Release, to});
             return;
         }
+        case Kind::Quit:
+            app.quit();
+            return;
     }
 }
 

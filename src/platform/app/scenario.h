@@ -14,8 +14,9 @@ namespace platform {
 
 class App;
 
-// A headless run's script: events at frame numbers, each applied before that frame's input step.
-// Checked whole when read; an object an event names is looked up when the event fires.
+// A run's script: events at frame numbers, or waiting for a log line or an active object, each
+// applied before that frame's input step. Checked whole when read; an object an event names is
+// looked up when the event fires.
 class Scenario {
 public:
     struct Event {
@@ -36,10 +37,19 @@ public:
             Click,
             Drag,
             AppState,
-            AdSettings
+            AdSettings,
+            Quit
+        };
+        // An event that fires once a condition holds rather than at its frame.
+        struct Wait {
+            enum class For { LogLine, ActiveObject } what;
+            std::string text;  // a fragment of a log line, or an object path
+            std::uint64_t after = 0;  // frames from the first frame the condition holds
         };
         Kind kind;
+        // The frame of a timed event; the first frame a waiting event looks at its condition.
         std::uint64_t frame = 0;
+        std::optional<Wait> wait;
         std::size_t index = 0;  // position in the file, for messages
         Json body;              // the event's own object, already checked
     };
@@ -54,6 +64,8 @@ public:
     int failures() const { return failed; }
     // The events at frame `frame` or later, in frame order.
     std::vector<const Event*> eventsFrom(std::uint64_t frame) const;
+    // At the end of a run: a warning for each waiting event that never fired.
+    void warnOfUnfired(App& app) const;
     const std::string& file() const { return fileName; }
 
 private:
@@ -62,11 +74,18 @@ private:
         enum class What { Release, Move } what;
         Vector2 position;
     };
-    void fire(App& app, const Event& e);
+    struct Progress {
+        std::optional<std::uint64_t> due;
+        bool fired = false;
+    };
+    bool holds(App& app, const Event::Wait& wait) const;
+    // `frame` is the frame it fires in, which for a waiting event is later than its own.
+    void fire(App& app, const Event& e, std::uint64_t frame);
     void fail(App& app, const Event& e, const std::string& message);
 
     std::string fileName;
-    std::vector<Event> events;
+    std::vector<Event> events;  // in file order
+    std::vector<Progress> progress;  // of each event, by position
     std::vector<Later> later;
     int failed = 0;
 };

@@ -89,6 +89,8 @@ public:
 
     bool inRoom() const { return clientState == ClientState::InRoom; }
     const std::string& roomName() const { return room.name; }
+    // The server's number of the current room, unique among its rooms; 0 when not in one.
+    std::uint32_t roomId() const { return inRoom() ? room.id : 0; }
     int maxPlayers() const { return room.maxPlayers; }
     int playerCount() const { return int(room.players.size()); }
     // In ascending actor numbers.

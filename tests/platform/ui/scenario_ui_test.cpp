@@ -1,6 +1,7 @@
 #include "platform/app/scenario.h"
 #include "platform/app/state_dump.h"
 #include "platform/content/content.h"
+#include "platform/content/content_error.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/ui_fixture.h"
 
@@ -79,4 +80,64 @@ TEST(UIScenario, ClicksDragsAndPointerWorldGoThroughTheRunnersEvents) {
         EXPECT_EQ(o["components"][2]["fields"]["onClick"][0]["operation"], "startGame");
     }
     EXPECT_TRUE(dump["gui"].is_array());
+}
+
+TEST(UIScenario, WaitingEventsFireWhenALogLineOrAnActiveObjectAppears) {
+    ScratchFolder folder;
+    folder.write("scenes/Test.json", scene);
+    folder.write("sprites.json", R"({ "sprites": { "button": { "shape": "roundedBox" } } })");
+    App app(test::uiOptions(folder.root));
+    app.content().loadScene("Test");
+    Ref<GameObject> volume = app.scene().find("Volume");
+    volume->setActive(false);
+    Scenario s = Scenario::parse(Json::parse(R"({ "events": [
+      { "wait": { "log": "other side ready" }, "click": "Canvas/Start panel/Start button" },
+      { "frame": 12, "wait": { "log": "other side ready" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "setLevel", "args": [3] } },
+      { "wait": { "active": "Canvas/Start panel/Volume", "after": 2 }, "quit": true },
+      { "wait": { "log": "never written" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "startGame" } }
+    ] })"),
+                                 "wait.json");
+    auto* probe = app.scene().find("Manager")->getComponent<UiProbe>();
+    std::uint64_t f = 0;
+    for (; f < 100 && !app.quitting(); ++f) {
+        if (f == 5) app.log().write("the other side ready at last");
+        if (f == 20) volume->setActive(true);
+        s.apply(app, f);
+        app.tick(1.0 / 60);
+        // The click is pressed in the frame the line is seen and released in the next.
+        if (f == 6) {
+            EXPECT_EQ(probe->events, Strings{"startGame"});
+        }
+        if (f == 11) {
+            EXPECT_EQ(probe->events.size(), 1u) << "the second event looks from frame 12 only";
+        }
+    }
+    EXPECT_EQ(f, 23u) << "quit two frames after the object became active";
+    EXPECT_EQ(probe->events, (Strings{"startGame", "setLevel 3"}));
+    s.warnOfUnfired(app);
+    EXPECT_TRUE(app.log().contains("wait.json: /events/3: waited for a log line with \"never written\"; the run ended first"));
+    EXPECT_EQ(s.failures(), 0);
+}
+
+TEST(UIScenario, BadWaitsAreRefusedWithTheirPlace) {
+    struct Case {
+        const char* event;
+        const char* message;
+    } cases[] = {
+        {R"({ "wait": { "log": "a", "active": "b" }, "quit": true })", "/events/0/wait"},
+        {R"({ "wait": {}, "quit": true })", "expected one of \"log\""},
+        {R"({ "wait": { "log": "" }, "quit": true })", "non-empty"},
+        {R"({ "wait": { "log": "a", "after": -1 }, "quit": true })", "/events/0/wait/after"},
+        {R"({ "wait": { "log": "a", "until": 3 }, "quit": true })", "until"},
+        {R"({ "quit": true })", "/events/0"},
+        {R"({ "frame": 0, "quit": false })", "expected true"},
+    };
+    for (const Case& c : cases) {
+        try {
+            Scenario::parse(Json::parse(std::string(R"({ "events": [ )") + c.event + " ] }"), "bad.json");
+            ADD_FAILURE() << c.event << " was taken";
+        } catch (const ContentError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.event << ": " << e.what();
+        }
+    }
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include <optional>
 #include <string>
+#include <utility>
 
 // Declared here so that users of this header need not see SDL's include folder.
 struct SDL_Window;
@@ -11,7 +13,9 @@ namespace platform {
 // what SDL reported (no display, no GL 3.3).
 class SdlWindow {
 public:
-    SdlWindow(const std::string& title, int width, int height);
+    // Centred on the desktop unless `position` (desktop pixels of the top left corner) is given.
+    SdlWindow(const std::string& title, int width, int height,
+              std::optional<std::pair<int, int>> position = std::nullopt);
     ~SdlWindow();
     SdlWindow(const SdlWindow&) = delete;
     SdlWindow& operator=(const SdlWindow&) = delete;

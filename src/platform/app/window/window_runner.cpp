@@ -9,6 +9,7 @@
 #include <optional>
 
 #include "platform/app/app.h"
+#include "platform/app/frame_pacer.h"
 #include "platform/app/runner.h"
 #include "platform/app/scenario.h"
 #include "platform/app/state_dump.h"
@@ -18,6 +19,7 @@
 #include "platform/audio/window/sdl_audio_output.h"
 #include "platform/content/content_error.h"
 #include "platform/input/window/sdl_input_source.h"
+#include "platform/net/service.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/screen.h"
 #include "platform/render/window/gl_renderer.h"
@@ -93,7 +95,7 @@ int runWindow(const RunnerOptions& options, App& app) {
     std::optional<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
     try {
-        window.emplace("Ramparts", app.screen().width(), app.screen().height());
+        window.emplace("Ramparts", app.screen().width(), app.screen().height(), options.windowPosition);
         renderer = std::make_unique<GlRenderer>(app);
     } catch (const std::exception& e) {
         std::cerr << e.what() << "\n";
@@ -110,6 +112,8 @@ int runWindow(const RunnerOptions& options, App& app) {
     long frames = options.frames.value_or(-1);
     int status = 0;
     auto last = Clock::now();
+    // Fixed frames (a scripted run) in a room keep to the wall clock, as a headless run does.
+    FramePacer pacer(options.dt, 1);
     for (long f = 0; (!fixedStep || f < frames) && !app.quitting(); ++f) {
         events.poll();
         if (app.quitting()) break;
@@ -139,7 +143,12 @@ int runWindow(const RunnerOptions& options, App& app) {
             }
         }
         window->swap();
+        if (fixedStep && app.network().state() != net::ClientState::Disconnected)
+            pacer.wait();
+        else
+            pacer.stop();
     }
+    if (scenario) scenario->warnOfUnfired(app);
 
     if (stats.count() == 0 && !options.screenshot.empty()) {
         std::cerr << "Screenshot: no frame was drawn\n";

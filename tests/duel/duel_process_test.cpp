@@ -1,0 +1,146 @@
+// Two headless copies of the game against a real room server, each driven by its own scenario:
+// names, matchmaking, the waiting room, the game scene, "StartGame", the master client's castle
+// brought down by its scenario, and the result read back from both dumps.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <optional>
+#include <string>
+
+#include "listening_process.h"
+#include "support/dump_reading.h"
+#include "support/game_process.h"
+#include "support/game_run.h"
+#include "support/scratch_folder.h"
+#include "test_paths.h"
+
+namespace {
+
+using nlohmann::json;
+
+// A player's scenario: the name typed into the name panel, the battle button pressed at
+// `battleFrame`; on the master client (the one that logs the second player's arrival) the castle's
+// segments fall one by one once the battle has had time to start; the run ends a second after the
+// result panel opened.
+json playerScenario(const std::string& name, int battleFrame) {
+    json events = json::array({
+        {{"frame", 0},
+         {"set",
+          {{"object", "Canvas/Name panel/Name input"},
+           {"component", "InputField"},
+           {"field", "text"},
+           {"value", name}}}},
+        {{"frame", 1}, {"click", "Canvas/Name panel/Submit button"}},
+        {{"frame", battleFrame}, {"click", "Canvas/Main panel/Battle button"}},
+    });
+    for (int segment = 0; segment < 6; ++segment)
+        events.push_back({{"wait", {{"log", "Second player entered ("}, {"after", 180 + segment}}},
+                          {"call",
+                           {{"object", "Duel castle"},
+                            {"component", "CastleMultiplayer"},
+                            {"operation", "DestroyCastlePart"},
+                            {"args", {segment}}}}});
+    events.push_back({{"wait", {{"active", "Canvas/Battle result panel"}, {"after", 60}}}, {"quit", true}});
+    return {{"events", events}};
+}
+
+std::string textAt(const json& dump, const std::string& path) {
+    const json& fields = test::dumpFields(test::dumpObject(dump, path), "Text");
+    return fields.contains("text") ? fields["text"].get<std::string>() : "<none>";
+}
+
+bool logged(const json& dump, const std::string& fragment) {
+    if (!dump.is_object() || !dump.contains("log")) return false;
+    for (const auto& line : dump["log"])
+        if (line.get<std::string>().find(fragment) != std::string::npos) return true;
+    return false;
+}
+
+struct Player {
+    std::string name;
+    int battleFrame;
+};
+
+struct Case {
+    const char* what;
+    Player ann, bob;
+    // Both games reach the server through the fault proxy.
+    bool badLink;
+    double speed;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class DuelProcesses : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DuelProcesses, MeetPlayAndSeeTheResultOnTheRightSides) {
+    const Case& c = GetParam();
+    test::ListeningProcess server(RAMPARTS_SERVER, {"--port", "0", "--bind", "127.0.0.1"});
+    ASSERT_FALSE(server.address().empty()) << "ramparts-server did not start";
+    std::optional<test::ListeningProcess> proxy;
+    if (c.badLink) {
+        proxy.emplace(RAMPARTS_FAULT_PROXY, std::vector<std::string>{"--listen", "0", "--bind", "127.0.0.1",
+                                                                     "--target", server.address(), "--seed", "7",
+                                                                     "--loss", "0.05", "--delay-ms", "100"});
+        ASSERT_FALSE(proxy->address().empty()) << "ramparts-fault-proxy did not start";
+    }
+    std::string address = proxy ? proxy->address() : server.address();
+
+    test::ScratchFolder annFolder, bobFolder;
+    auto start = [&](const Player& p, const test::ScratchFolder& folder) {
+        auto file = folder / "scenario.json";
+        std::ofstream(file) << playerScenario(p.name, p.battleFrame).dump(2);
+        return std::make_unique<test::GameProcess>(
+            std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", address, "--input",
+                                     file.string(), "--speed", std::to_string(c.speed), "--frames", "6000"},
+            folder);
+    };
+    auto annProcess = start(c.ann, annFolder);
+    auto bobProcess = start(c.bob, bobFolder);
+    test::GameRun ann = annProcess->finish();
+    test::GameRun bob = bobProcess->finish();
+
+    ASSERT_EQ(ann.exitCode, 0) << ann.errors;
+    ASSERT_EQ(bob.exitCode, 0) << bob.errors;
+    ASSERT_TRUE(ann.dump.is_object() && bob.dump.is_object());
+    // Who became master client is the race's to decide when both press at once; the master client's
+    // castle fell, so it lost.
+    bool annMaster = logged(ann.dump, "Second player entered (bob)");
+    bool bobMaster = logged(bob.dump, "Second player entered (ann)");
+    ASSERT_NE(annMaster, bobMaster) << "exactly one master client";
+    for (const test::GameRun* run : {&ann, &bob}) {
+        bool master = run == &ann ? annMaster : bobMaster;
+        SCOPED_TRACE(run == &ann ? "ann" : "bob");
+        // Still on the result after both left the room, with the quit event of the scenario.
+        EXPECT_EQ(run->dump["scene"], "Duel Game");
+        EXPECT_TRUE(test::dumpObject(run->dump, "Canvas/Battle result panel").value("activeInHierarchy", false));
+        EXPECT_EQ(textAt(run->dump, "Canvas/Battle result panel/Title"), master ? "DEFEAT" : "VICTORY");
+        EXPECT_FALSE(logged(run->dump, "OnPlayerLeftRoom()")) << "the result came before anyone left";
+    }
+    EXPECT_EQ(textAt(ann.dump, "Canvas/Start banner/Local player name"), "ann");
+    EXPECT_EQ(textAt(ann.dump, "Canvas/Start banner/Enemy player name"), "bob");
+    EXPECT_EQ(textAt(bob.dump, "Canvas/Start banner/Enemy player name"), "ann");
+    // The client shows the duration the master client announced.
+    EXPECT_EQ(textAt(ann.dump, "Canvas/Battle result panel/Duration"),
+              textAt(bob.dump, "Canvas/Battle result panel/Duration"));
+}
+
+TEST(DuelEntry, TheSinglePlayerMenuHasAButtonIntoTheDuel) {
+    test::ScratchFolder folder;
+    auto file = folder / "scenario.json";
+    std::ofstream(file) << R"({ "events": [ { "frame": 2, "click": "Canvas/Menu panel/Online duel button" } ] })";
+    test::GameRun run =
+        test::runGame({"--headless", "--scene", "Menu", "--frames", "6", "--input", file.string()}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.dump["scene"], "Duel Menu");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Flows, DuelProcesses,
+    ::testing::Values(Case{"OneAfterTheOther", {"ann", 5}, {"bob", 60}, false, 4},
+                      Case{"BothPressBattleInTheSameFrame", {"ann", 5}, {"bob", 5}, false, 4},
+                      Case{"ThroughALossySlowLink", {"ann", 5}, {"bob", 60}, true, 2}),
+    [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+}  // namespace
