@@ -21,7 +21,7 @@ constexpr int mostRematches = 3;
 // The wait before it does: two rooms with neighbouring numbers never wait alike, and the shorter
 // wait leaves time for a round trip on a slow link before the other room's player goes too.
 constexpr float rematchBase = 1;
-constexpr float rematchStep = 1.5f;
+constexpr float rematchStep = 2;
 constexpr std::uint32_t rematchSpread = 3;
 }  // namespace
 

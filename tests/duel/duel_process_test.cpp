@@ -21,8 +21,8 @@ using nlohmann::json;
 
 // A player's scenario: the name typed into the name panel, the battle button pressed at
 // `battleFrame`; on the master client (the one that logs the second player's arrival) the castle's
-// segments fall one by one once the battle has had time to start; the run ends a second after the
-// result panel opened.
+// segments fall one by one once the battle has started and its banner has gone; the run ends a
+// second after the result panel opened.
 json playerScenario(const std::string& name, int battleFrame) {
     json events = json::array({
         {{"frame", 0},
@@ -35,7 +35,10 @@ json playerScenario(const std::string& name, int battleFrame) {
         {{"frame", battleFrame}, {"click", "Canvas/Main panel/Battle button"}},
     });
     for (int segment = 0; segment < 6; ++segment)
-        events.push_back({{"wait", {{"log", "Second player entered ("}, {"after", 180 + segment}}},
+        events.push_back({{"wait",
+                           {{"log", "Second player entered ("},
+                            {"inactive", "Canvas/Start banner"},
+                            {"after", 30 + segment}}},
                           {"call",
                            {{"object", "Duel castle"},
                             {"component", "CastleMultiplayer"},
@@ -48,6 +51,16 @@ json playerScenario(const std::string& name, int battleFrame) {
 std::string textAt(const json& dump, const std::string& path) {
     const json& fields = test::dumpFields(test::dumpObject(dump, path), "Text");
     return fields.contains("text") ? fields["text"].get<std::string>() : "<none>";
+}
+
+// The log of a run without the lines every scene load writes, for failure messages.
+std::string logOf(const test::GameRun& run) {
+    std::string text = "exit code " + std::to_string(run.exitCode) + "\n";
+    if (run.dump.is_object() && run.dump.contains("log"))
+        for (const auto& line : run.dump["log"])
+            if (line.get<std::string>().find("Navigation mesh") == std::string::npos)
+                text += line.get<std::string>() + "\n";
+    return text;
 }
 
 bool logged(const json& dump, const std::string& fragment) {
@@ -101,6 +114,7 @@ TEST_P(DuelProcesses, MeetPlayAndSeeTheResultOnTheRightSides) {
     test::GameRun ann = annProcess->finish();
     test::GameRun bob = bobProcess->finish();
 
+    SCOPED_TRACE("ann's log:\n" + logOf(ann) + "bob's log:\n" + logOf(bob));
     ASSERT_EQ(ann.exitCode, 0) << ann.errors;
     ASSERT_EQ(bob.exitCode, 0) << bob.errors;
     ASSERT_TRUE(ann.dump.is_object() && bob.dump.is_object());
@@ -140,7 +154,7 @@ INSTANTIATE_TEST_SUITE_P(
     Flows, DuelProcesses,
     ::testing::Values(Case{"OneAfterTheOther", {"ann", 5}, {"bob", 60}, false, 4},
                       Case{"BothPressBattleInTheSameFrame", {"ann", 5}, {"bob", 5}, false, 4},
-                      Case{"ThroughALossySlowLink", {"ann", 5}, {"bob", 60}, true, 2}),
+                      Case{"ThroughALossySlowLink", {"ann", 5}, {"bob", 60}, true, 1}),
     [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
 
 }  // namespace

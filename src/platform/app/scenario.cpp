@@ -165,17 +165,20 @@ void check(Kind kind, const JsonCursor& b) {
 }
 
 Scenario::Event::Wait readWait(const JsonCursor& w) {
-    w.onlyKeys({"log", "active", "after"});
-    using For = Scenario::Event::Wait::For;
-    Scenario::Event::Wait wait{For::LogLine, "", 0};
-    if (w.has("log") == w.has("active")) w.fail("expected one of \"log\" (a log line) or \"active\" (an object)");
-    if (w.has("log")) {
-        wait.text = w["log"].text();
-    } else {
-        wait.what = For::ActiveObject;
-        wait.text = w["active"].text();
-    }
-    if (wait.text.empty()) w.fail("expected a non-empty text");
+    w.onlyKeys({"log", "active", "inactive", "after"});
+    Scenario::Event::Wait wait;
+    auto text = [&](const char* key, std::optional<std::string>& into) {
+        if (!w.has(key)) return;
+        into = w[key].text();
+        if (into->empty()) w[key].fail("expected a non-empty text");
+    };
+    text("log", wait.logLine);
+    text("active", wait.active);
+    text("inactive", wait.inactive);
+    if (!wait.logLine && !wait.active && !wait.inactive)
+        w.fail("expected \"log\" (a log line), \"active\" or \"inactive\" (an object), or several");
+    if (wait.active && wait.inactive && *wait.active == *wait.inactive)
+        w.fail("an object cannot be both active and inactive");
     if (w.has("after")) {
         int after = w["after"].integer();
         if (after < 0 || after > 100000000) w["after"].fail("expected 0 to 100000000 frames");
@@ -245,19 +248,30 @@ std::vector<const Scenario::Event*> Scenario::eventsFrom(std::uint64_t frame) co
 }
 
 bool Scenario::holds(App& app, const Event::Wait& wait) const {
-    if (wait.what == Event::Wait::For::LogLine) return app.log().contains(wait.text);
-    Ref<GameObject> go = app.scene().findByPath(wait.text);
-    return go && go->activeInHierarchy();
+    if (wait.logLine && !app.log().contains(*wait.logLine)) return false;
+    if (wait.active) {
+        Ref<GameObject> go = app.scene().findByPath(*wait.active);
+        if (!go || !go->activeInHierarchy()) return false;
+    }
+    if (wait.inactive) {
+        Ref<GameObject> go = app.scene().findByPath(*wait.inactive);
+        if (!go || go->activeInHierarchy()) return false;
+    }
+    return true;
 }
 
 void Scenario::warnOfUnfired(App& app) const {
     for (std::size_t i = 0; i < events.size(); ++i) {
         const Event& e = events[i];
         if (!e.wait || progress[i].fired) continue;
-        bool log = e.wait->what == Event::Wait::For::LogLine;
-        app.log().write(concat("Scenario ", fileName, ": /events/", int(e.index), ": waited for ",
-                               log ? "a log line with \"" : "\"", e.wait->text,
-                               log ? "\"" : "\" to be active", "; the run ended first"));
+        std::vector<std::string> what;
+        if (e.wait->logLine) what.push_back(concat("a log line with \"", *e.wait->logLine, "\""));
+        if (e.wait->active) what.push_back(concat("\"", *e.wait->active, "\" to be active"));
+        if (e.wait->inactive) what.push_back(concat("\"", *e.wait->inactive, "\" to be inactive"));
+        std::string joined;
+        for (const std::string& w : what) joined += (joined.empty() ? "" : " and ") + w;
+        app.log().write(concat("Scenario ", fileName, ": /events/", int(e.index), ": waited for ", joined,
+                               "; the run ended first"));
     }
 }
 

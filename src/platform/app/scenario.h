@@ -14,7 +14,7 @@ namespace platform {
 
 class App;
 
-// A run's script: events at frame numbers, or waiting for a log line or an active object, each
+// A run's script: events at frame numbers, or waiting for a log line or an object's state, each
 // applied before that frame's input step. Checked whole when read; an object an event names is
 // looked up when the event fires.
 class Scenario {
@@ -40,11 +40,12 @@ public:
             AdSettings,
             Quit
         };
-        // An event that fires once a condition holds rather than at its frame.
+        // An event that fires once its conditions all hold rather than at its frame.
         struct Wait {
-            enum class For { LogLine, ActiveObject } what;
-            std::string text;  // a fragment of a log line, or an object path
-            std::uint64_t after = 0;  // frames from the first frame the condition holds
+            std::optional<std::string> logLine;  // a log line containing this has been written
+            std::optional<std::string> active;  // the object at this path is active in the hierarchy
+            std::optional<std::string> inactive;  // the object at this path exists and is not
+            std::uint64_t after = 0;  // frames from the first frame they hold
         };
         Kind kind;
         // The frame of a timed event; the first frame a waiting event looks at its condition.

@@ -94,7 +94,9 @@ TEST(UIScenario, WaitingEventsFireWhenALogLineOrAnActiveObjectAppears) {
       { "wait": { "log": "other side ready" }, "click": "Canvas/Start panel/Start button" },
       { "frame": 12, "wait": { "log": "other side ready" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "setLevel", "args": [3] } },
       { "wait": { "active": "Canvas/Start panel/Volume", "after": 2 }, "quit": true },
-      { "wait": { "log": "never written" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "startGame" } }
+      { "wait": { "log": "never written" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "startGame" } },
+      { "wait": { "log": "other side ready", "inactive": "Canvas/Start panel/Volume" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "move", "args": ["left"] } },
+      { "wait": { "inactive": "No such object" }, "call": { "object": "Manager", "component": "UiProbe", "operation": "startGame" } }
     ] })"),
                                  "wait.json");
     auto* probe = app.scene().find("Manager")->getComponent<UiProbe>();
@@ -106,16 +108,17 @@ TEST(UIScenario, WaitingEventsFireWhenALogLineOrAnActiveObjectAppears) {
         app.tick(1.0 / 60);
         // The click is pressed in the frame the line is seen and released in the next.
         if (f == 6) {
-            EXPECT_EQ(probe->events, Strings{"startGame"});
+            EXPECT_EQ(probe->events, (Strings{"move left", "startGame"}));
         }
         if (f == 11) {
-            EXPECT_EQ(probe->events.size(), 1u) << "the second event looks from frame 12 only";
+            EXPECT_EQ(probe->events.size(), 2u) << "the second event looks from frame 12 only";
         }
     }
     EXPECT_EQ(f, 23u) << "quit two frames after the object became active";
-    EXPECT_EQ(probe->events, (Strings{"startGame", "setLevel 3"}));
+    EXPECT_EQ(probe->events, (Strings{"move left", "startGame", "setLevel 3"}));
     s.warnOfUnfired(app);
     EXPECT_TRUE(app.log().contains("wait.json: /events/3: waited for a log line with \"never written\"; the run ended first"));
+    EXPECT_TRUE(app.log().contains("wait.json: /events/5: waited for \"No such object\" to be inactive"));
     EXPECT_EQ(s.failures(), 0);
 }
 
@@ -124,8 +127,8 @@ TEST(UIScenario, BadWaitsAreRefusedWithTheirPlace) {
         const char* event;
         const char* message;
     } cases[] = {
-        {R"({ "wait": { "log": "a", "active": "b" }, "quit": true })", "/events/0/wait"},
-        {R"({ "wait": {}, "quit": true })", "expected one of \"log\""},
+        {R"({ "wait": {}, "quit": true })", "expected \"log\""},
+        {R"({ "wait": { "active": "a", "inactive": "a" }, "quit": true })", "both active and inactive"},
         {R"({ "wait": { "log": "" }, "quit": true })", "non-empty"},
         {R"({ "wait": { "log": "a", "after": -1 }, "quit": true })", "/events/0/wait/after"},
         {R"({ "wait": { "log": "a", "until": 3 }, "quit": true })", "until"},
