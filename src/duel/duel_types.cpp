@@ -29,7 +29,6 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<MultiplayerDelete>("MultiplayerDelete");
     types.add<SimpleRotation>("SimpleRotation");
     types.addShared<CastleMultiplayer::Shared>("CastleMultiplayer");
-    types.addShared<Lobby::Shared>("Lobby");
 }
 
 }  // namespace duel

@@ -15,20 +15,6 @@ namespace duel {
 
 using namespace platform;
 
-namespace {
-// A player alone goes back to matchmaking at most this often per press of the battle button.
-constexpr int mostRematches = 3;
-// The wait before it does: two rooms with neighbouring numbers never wait alike, and the shorter
-// wait leaves time for a round trip on a slow link before the other room's player goes too.
-constexpr float rematchBase = 1;
-constexpr float rematchStep = 2;
-constexpr std::uint32_t rematchSpread = 3;
-}  // namespace
-
-void Lobby::Shared::describe(TypeBuilder<Shared>& t) { t.field("rematches", &Shared::rematches); }
-
-Lobby::Shared& Lobby::shared(App& app) { return app.shared<Shared>(); }
-
 void Lobby::start() {
     app().time().setTimeScale(1);
     net::Service& net = app().network();
@@ -38,8 +24,6 @@ void Lobby::start() {
         return;
     }
     master = net.isMasterClient();
-    if (master && net.playerCount() < 2 && shared(app()).rematches < mostRematches)
-        rematchIn = rematchBase + rematchStep * float(net.roomId() % rematchSpread);
     if (!castleTemplate || CastleMultiplayer::shared(app()).LocalCastle) return;
     Vector3 position = castleTemplate->root().position.value_or(Vector3{});
     if (!master) position.x = -position.x;
@@ -53,24 +37,7 @@ bool Lobby::opponentCastleHere() const {
     return false;
 }
 
-void Lobby::rematchWhenAlone() {
-    if (rematchIn < 0 || rematching) return;
-    net::Service& net = app().network();
-    if (!net.inRoom() || !net.isMasterClient() || net.playerCount() > 1 || secondPlayerEntered) {
-        rematchIn = -1;
-        return;
-    }
-    rematchIn -= app().time().unscaledDeltaTime();
-    if (rematchIn > 0) return;
-    rematchIn = -1;
-    rematching = true;
-    shared(app()).rematches += 1;
-    app().log().write("Alone in the waiting room: looking for an open room again");
-    if (!net.leaveRoom()) app().scenes().loadScene(menuScene);
-}
-
 void Lobby::update() {
-    rematchWhenAlone();
     // The game scene waits for the client's castle, so that the client has been through the waiting
     // room before the scene changes under it.
     if (!master || !secondPlayerEntered || gameLoading) return;
@@ -98,24 +65,7 @@ void Lobby::onPlayerLeftRoom(const net::Player&) {
     if (app().network().inRoom()) app().network().leaveRoom();
 }
 
-void Lobby::onLeftRoom() {
-    if (rematching && app().network().joinRandomRoom()) return;
-    app().scenes().loadScene(menuScene);
-}
-
-void Lobby::onJoinRandomFailed(const std::string&) {
-    if (!rematching || !app().network().createRoom({.maxPlayers = 2})) app().scenes().loadScene(menuScene);
-}
-
-void Lobby::onCreateRoomFailed(const std::string&) { app().scenes().loadScene(menuScene); }
-
-void Lobby::onJoinedRoom() {
-    if (!rematching) return;
-    net::Service& net = app().network();
-    // The waiting room opens anew with a fresh castle: as master client of a new room by its own
-    // networked load; as client by following the master client's scene.
-    if (net.playerCount() == 1) net.loadScene(scene().name());
-}
+void Lobby::onLeftRoom() { app().scenes().loadScene(menuScene); }
 
 bool Lobby::allowInstantiation(const net::InstantiationRequest& request) {
     if (!castleTemplate || request.templateName != castleTemplate.name()) return false;

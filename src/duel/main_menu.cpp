@@ -1,7 +1,6 @@
 #include "duel/main_menu.h"
 
 #include "duel/duel_text.h"
-#include "duel/lobby.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/input/input.h"
@@ -63,11 +62,10 @@ void MainMenu::showMenuAgain() {
 
 void MainMenu::Battle() {
     isConnecting = true;
-    Lobby::shared(app()).rematches = 0;
     if (mainUI) mainUI->setActive(false);
     net::Service& net = app().network();
     if (net.connected()) {
-        if (!net.joinRandomRoom()) showMenuAgain();
+        if (!findRoom()) showMenuAgain();
         return;
     }
     net.setGameVersion(gameVersion);
@@ -75,10 +73,16 @@ void MainMenu::Battle() {
     net.connect(gameVersion);
 }
 
+// A random join and, when it fails, a new room of 2, asked of the server as one request: two
+// players who press the battle button at the same moment would otherwise both find no room open
+// and each wait in a room of their own.
+bool MainMenu::findRoom() { return app().network().joinRandomOrCreateRoom({.maxPlayers = 2}); }
+
 void MainMenu::onConnectedToMaster() {
-    if (isConnecting) app().network().joinRandomRoom();
+    if (isConnecting && !findRoom()) showMenuAgain();
 }
 
+// The service takes this for the creation already under way in the same request.
 void MainMenu::onJoinRandomFailed(const std::string&) { app().network().createRoom({.maxPlayers = 2}); }
 
 // Without a room the player would wait behind a hidden menu for good.

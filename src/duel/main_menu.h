@@ -42,6 +42,7 @@ public:
 
 private:
     bool typing() const;
+    bool findRoom();
     void applyName(const std::string& name);
     void showMenuAgain();
     bool isConnecting = false;

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include "duel_rig.h"
-#include "duel/lobby.h"
 #include "platform/net/message_codec.h"
 #include "platform/net/messages.h"
 
@@ -33,32 +32,10 @@ TEST(DuelMatchmaking, PlayersWhoPressBattleInTheSameFrameMeet) {
     rig.step();
     DuelRig::battle(ann);
     DuelRig::battle(bob);
-    // Both find no open room and each make one; one of them goes back to look again.
-    ASSERT_TRUE(rig.stepUntil([&] { return inBattle(ann) && inBattle(bob); }, 900));
+    // Neither finds an open room when asking; the server still puts the second into the first's.
+    ASSERT_TRUE(rig.stepUntil([&] { return inBattle(ann) && inBattle(bob); }));
     EXPECT_NE(ann.net().isMasterClient(), bob.net().isMasterClient());
     EXPECT_EQ(ann.net().roomId(), bob.net().roomId());
-    EXPECT_TRUE(ann.app->log().contains("looking for an open room again") ||
-                bob.app->log().contains("looking for an open room again"));
-}
-
-TEST(DuelMatchmaking, APlayerAloneKeepsARoomAfterLookingAgainAFewTimes) {
-    DuelRig rig;
-    Player& ann = rig.add("ann");
-    rig.step();
-    DuelRig::battle(ann);
-    rig.step(60 * 20);
-    EXPECT_EQ(ann.sceneName(), "Duel Lobby");
-    EXPECT_TRUE(ann.net().inRoom());
-    EXPECT_TRUE(ann.castle(true));
-    int looks = 0;
-    for (const std::string& line : ann.app->log().lines())
-        looks += line.find("looking for an open room again") != std::string::npos;
-    EXPECT_EQ(looks, 3);
-    // A late second player still finds the room.
-    Player& bob = rig.add("bob");
-    rig.step();
-    DuelRig::battle(bob);
-    ASSERT_TRUE(rig.stepUntil([&] { return inBattle(ann) && inBattle(bob); }));
 }
 
 TEST(DuelMatchmaking, TheClientMayInstantiateItsOwnCastleAndNothingElse) {
