@@ -1,0 +1,90 @@
+// Two headless copies of the game, each with its built-in player, against a real room server: both
+// play a whole duel and print their result lines, one victory and one defeat with the kills crossed.
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <optional>
+#include <regex>
+#include <string>
+
+#include "listening_process.h"
+#include "support/game_process.h"
+#include "support/game_run.h"
+#include "support/scratch_folder.h"
+#include "test_paths.h"
+
+namespace {
+
+struct Outcome {
+    bool found = false, victory = false;
+    int kills = 0, lost = 0;
+    std::string opponent;
+};
+
+Outcome resultIn(const std::string& out) {
+    static const std::regex line(
+        R"(Duel: (victory|defeat) after \d\d:\d\d, (\d+) kills, (\d+) lost, opponent ([^\n]*))");
+    std::smatch m;
+    if (!std::regex_search(out, m, line)) return {};
+    return {true, m[1] == "victory", std::stoi(m[2]), std::stoi(m[3]), m[4]};
+}
+
+struct Case {
+    const char* what;
+    bool badLink;
+    double speed;
+};
+
+void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
+
+class DuelAutoplayProcesses : public ::testing::TestWithParam<Case> {};
+
+TEST_P(DuelAutoplayProcesses, BothFinishWithOneVictoryAndTheKillsCrossed) {
+    const Case& c = GetParam();
+    test::ListeningProcess server(RAMPARTS_SERVER, {"--port", "0", "--bind", "127.0.0.1"});
+    ASSERT_FALSE(server.address().empty()) << "ramparts-server did not start";
+    std::optional<test::ListeningProcess> proxy;
+    if (c.badLink) {
+        proxy.emplace(RAMPARTS_FAULT_PROXY, std::vector<std::string>{"--listen", "0", "--bind", "127.0.0.1",
+                                                                     "--target", server.address(), "--seed", "11",
+                                                                     "--loss", "0.05", "--delay-ms", "100"});
+        ASSERT_FALSE(proxy->address().empty()) << "ramparts-fault-proxy did not start";
+    }
+    std::string address = proxy ? proxy->address() : server.address();
+    // Five minutes of game time and a little for the menus.
+    const std::string frames = std::to_string(60 * 60 * 5 + 600);
+    test::ScratchFolder annFolder, bobFolder;
+    auto start = [&](const std::string& name, const test::ScratchFolder& folder) {
+        return std::make_unique<test::GameProcess>(
+            std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", address, "--autoplay",
+                                     "--name", name, "--speed", std::to_string(c.speed), "--frames", frames},
+            folder);
+    };
+    auto annProcess = start("ann", annFolder);
+    auto bobProcess = start("bob", bobFolder);
+    test::GameRun ann = annProcess->finish();
+    test::GameRun bob = bobProcess->finish();
+    SCOPED_TRACE("ann printed:\n" + ann.out + ann.errors + "\nbob printed:\n" + bob.out + bob.errors);
+    ASSERT_EQ(ann.exitCode, 0);
+    ASSERT_EQ(bob.exitCode, 0);
+    Outcome a = resultIn(ann.out), b = resultIn(bob.out);
+    ASSERT_TRUE(a.found && b.found);
+    EXPECT_NE(a.victory, b.victory);
+    EXPECT_EQ(a.kills, b.lost);
+    EXPECT_EQ(a.lost, b.kills);
+    EXPECT_EQ(a.opponent, "bob");
+    EXPECT_EQ(b.opponent, "ann");
+}
+
+// The lossy link runs at the wall clock's own pace, minutes long: opt-in.
+std::vector<Case> cases() {
+    std::vector<Case> all{{"OverTheServer", false, 8}};
+    if (std::getenv("RAMPARTS_LONG_TESTS")) all.push_back({"ThroughALossySlowLink", true, 1});
+    return all;
+}
+
+INSTANTIATE_TEST_SUITE_P(Duels, DuelAutoplayProcesses, ::testing::ValuesIn(cases()),
+                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+
+}  // namespace
