@@ -1,5 +1,5 @@
 // The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
-// [--game-version TEXT]. Runs until SIGINT or SIGTERM.
+// [--peer-timeout-ms N] [--game-version TEXT]. Runs until SIGINT or SIGTERM.
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -23,6 +23,9 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1, net::limits::rooms));
     cli.add_option("--max-peers", settings.maxPeers, "connections held at once")
         ->check(CLI::Range(1, net::limits::peers));
+    cli.add_option("--peer-timeout-ms", settings.peerTimeoutMs,
+                   "a connection that acknowledges nothing for this long is dropped")
+        ->check(CLI::Range(500, 60000));
     cli.add_option("--game-version", settings.gameVersion,
                    "game version clients must connect with; empty accepts any")
         ->check([](const std::string& v) {

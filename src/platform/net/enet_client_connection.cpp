@@ -1,6 +1,7 @@
 #include "platform/net/enet_client_connection.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
 
 #include "platform/core/text.h"
 
@@ -9,6 +10,8 @@ namespace platform::net {
 struct EnetClientConnection::Enet {
     ENetHost* host = nullptr;
     ENetPeer* peer = nullptr;
+    // When anything last came from the server; ENet's own record counts acknowledgements alone.
+    enet_uint32 heard = 0;
     ~Enet() {
         if (peer) enet_peer_reset(peer);
         if (host) enet_host_destroy(host);
@@ -16,7 +19,8 @@ struct EnetClientConnection::Enet {
     }
 };
 
-EnetClientConnection::EnetClientConnection(const ServerAddress& address) : addressText(address.toString()) {
+EnetClientConnection::EnetClientConnection(const ServerAddress& address, double lostAfter)
+    : addressText(address.toString()) {
     if (enet_initialize() != 0) {
         failure = "the network library could not start";
         return;
@@ -39,8 +43,10 @@ EnetClientConnection::EnetClientConnection(const ServerAddress& address) : addre
         failure = "no connection slot";
         return;
     }
-    // As the server does: ten silent seconds end the connection.
-    enet_peer_timeout(enet->peer, 0, 5000, 10000);
+    // The Service ends a connection silent for `lostAfter`; ENet's own timeout is the backstop.
+    // ENet's keepalive stays at its default (500 ms): a shorter one stalled connections under loss.
+    auto lostMs = enet_uint32(lostAfter * 1000);
+    enet_peer_timeout(enet->peer, 0, lostMs, 2 * lostMs);
 }
 
 EnetClientConnection::~EnetClientConnection() { close(); }
@@ -60,9 +66,11 @@ void EnetClientConnection::poll(std::vector<ConnectionEvent>& out) {
         switch (event.type) {
             case ENET_EVENT_TYPE_CONNECT:
                 connected = true;
+                enet->heard = enet->host->serviceTime;
                 out.push_back({ConnectionEvent::Kind::Connected, {}, {}});
                 break;
             case ENET_EVENT_TYPE_RECEIVE: {
+                enet->heard = enet->host->serviceTime;
                 const auto* data = static_cast<const std::uint8_t*>(event.packet->data);
                 out.push_back({ConnectionEvent::Kind::Received, {data, data + event.packet->dataLength}, {}});
                 enet_packet_destroy(event.packet);
@@ -89,6 +97,14 @@ void EnetClientConnection::send(std::span<const std::uint8_t> bytes, Channel cha
         channel == Channel::Reliable ? ENET_PACKET_FLAG_RELIABLE : ENET_PACKET_FLAG_UNRELIABLE_FRAGMENT;
     ENetPacket* packet = enet_packet_create(bytes.data(), bytes.size(), flags);
     if (packet && enet_peer_send(enet->peer, std::uint8_t(channel), packet) != 0) enet_packet_destroy(packet);
+}
+
+double EnetClientConnection::silence() const {
+    if (!enet || !enet->peer || !connected) return 0;
+    enet_uint32 last = enet->peer->lastReceiveTime;
+    if (ENET_TIME_LESS(last, enet->heard)) last = enet->heard;
+    enet_uint32 now = enet_time_get();
+    return ENET_TIME_LESS(last, now) ? ENET_TIME_DIFFERENCE(now, last) / 1000.0 : 0.0;
 }
 
 void EnetClientConnection::flush() {

@@ -13,13 +13,16 @@ class EnetClientConnection final : public ClientConnection {
 public:
     // Starts connecting; a failure to start (no socket, a host that does not resolve) is reported as
     // Disconnected at the first poll.
-    explicit EnetClientConnection(const ServerAddress& address);
+    // `lostAfter`: the seconds of silence after which the Service ends the connection; ENet itself
+    // gives up at twice that.
+    explicit EnetClientConnection(const ServerAddress& address, double lostAfter = 4.5);
     ~EnetClientConnection() override;
 
     void poll(std::vector<ConnectionEvent>& out) override;
     void send(std::span<const std::uint8_t> bytes, Channel channel) override;
     void flush() override;
     void close() override;
+    double silence() const override;
 
 private:
     struct Enet;

@@ -1,19 +1,25 @@
 #include "platform/net/enet_server.h"
 
 #include <enet/enet.h>
+#include <enet/time.h>
+
+#include <vector>
 
 #include "platform/core/text.h"
 
 namespace platform::net {
 
 namespace {
-// A peer silent this long has gone: its player leaves the room.
-constexpr enet_uint32 silenceMs = 10000;
+// How often the peers are looked over for silence.
+constexpr enet_uint32 watchIntervalMs = 100;
 }  // namespace
 
 struct EnetServer::Enet {
     ENetHost* host = nullptr;
     std::unordered_map<PeerId, ENetPeer*> peers;
+    // When anything last came from each peer; ENet's own record counts acknowledgements alone.
+    std::unordered_map<PeerId, enet_uint32> heard;
+    enet_uint32 lastWatch = 0;
     ~Enet() {
         if (host) enet_host_destroy(host);
         enet_deinitialize();
@@ -61,7 +67,31 @@ void EnetServer::service(int timeoutMs) {
         handle(&event);
         got = enet_host_service(enet->host, &event, 0);
     }
+    dropSilentPeers();
     enet_host_flush(enet->host);
+}
+
+void EnetServer::dropSilentPeers() {
+    enet_uint32 now = enet_time_get();
+    if (ENET_TIME_DIFFERENCE(now, enet->lastWatch) < watchIntervalMs) return;
+    enet->lastWatch = now;
+    auto timeout = enet_uint32(logic->settings().peerTimeoutMs);
+    std::vector<PeerId> silent;
+    for (auto& [id, peer] : enet->peers) {
+        enet_uint32 last = peer->lastReceiveTime;
+        auto heard = enet->heard.find(id);
+        if (heard != enet->heard.end() && ENET_TIME_LESS(last, heard->second)) last = heard->second;
+        if (ENET_TIME_LESS(last, now) && ENET_TIME_DIFFERENCE(now, last) >= timeout) silent.push_back(id);
+    }
+    for (PeerId id : silent) {
+        ENetPeer* peer = enet->peers[id];
+        peer->data = nullptr;
+        // Tells the peer, should it still listen; no disconnect event follows.
+        enet_peer_disconnect_now(peer, 0);
+        enet->peers.erase(id);
+        enet->heard.erase(id);
+        logic->disconnected(id);
+    }
 }
 
 void EnetServer::handle(void* raw) {
@@ -71,15 +101,20 @@ void EnetServer::handle(void* raw) {
             PeerId id = nextPeer++;
             event.peer->data = reinterpret_cast<void*>(std::uintptr_t(id));
             enet->peers[id] = event.peer;
-            enet_peer_timeout(event.peer, 0, silenceMs / 2, silenceMs);
+            enet->heard[id] = enet->host->serviceTime;
+            // Silence is judged by dropSilentPeers; ENet's own timeout is the backstop.
+            enet_peer_timeout(event.peer, 0, enet_uint32(logic->settings().peerTimeoutMs),
+                              2 * enet_uint32(logic->settings().peerTimeoutMs));
             logic->connected(id);
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {
             auto id = PeerId(reinterpret_cast<std::uintptr_t>(event.peer->data));
-            if (id != 0)
+            if (id != 0) {
+                enet->heard[id] = enet->host->serviceTime;
                 logic->received(
                     id, {static_cast<const std::uint8_t*>(event.packet->data), event.packet->dataLength});
+            }
             enet_packet_destroy(event.packet);
             break;
         }
@@ -88,6 +123,7 @@ void EnetServer::handle(void* raw) {
             event.peer->data = nullptr;
             if (id != 0) {
                 enet->peers.erase(id);
+                enet->heard.erase(id);
                 logic->disconnected(id);
             }
             break;

@@ -11,8 +11,8 @@
 
 namespace platform::net {
 
-// The room server on an ENet host: connections become peers of a ServerCore, and ENet's own
-// timeouts end connections that went silent.
+// The room server on an ENet host: connections become peers of a ServerCore, and connections
+// that went silent for the settings' peer timeout are ended.
 class EnetServer final : public ServerOutput {
 public:
     // Binds `bindAddress:port` (port 0: any free port). Null with `error` set if that fails, for
@@ -37,6 +37,8 @@ private:
     struct Enet;
     EnetServer();
     void handle(void* event);
+    // Ends connections heard nothing from (acknowledgements included) for the peer timeout.
+    void dropSilentPeers();
 
     std::unique_ptr<Enet> enet;
     std::unique_ptr<ServerCore> logic;

@@ -32,6 +32,8 @@ public:
     // copy is built here. False from any behaviour refuses it: the object is then destroyed on
     // every device and never cached for players who join later.
     virtual bool allowInstantiation(const InstantiationRequest& /*request*/) { return true; }
+    // The server has not been heard from for a while (true), or is heard again (false).
+    virtual void onLinkStruggling(bool /*struggling*/) {}
 };
 
 }  // namespace platform::net

@@ -11,6 +11,8 @@ struct ServerSettings {
     std::string gameVersion = "1";
     // Faults logged per connection before the rest of that connection's faults go unlogged.
     int loggedFaultsPerPeer = 20;
+    // A connection that acknowledges nothing for this long is gone: its player leaves the room.
+    int peerTimeoutMs = 4000;
     // Cached instantiations one room may hold; more are refused.
     int cachedInstantiationsPerRoom = 20000;
 };

@@ -88,7 +88,7 @@ bool Service::connect(std::string gameVersion) {
             if (!embedded)
                 app.log().write(concat("Room server: using the one already on 127.0.0.1:", int(defaultPort)));
         }
-        connection = std::make_unique<EnetClientConnection>(address);
+        connection = std::make_unique<EnetClientConnection>(address, timeouts.lost);
     }
     if (!connection) {
         app.log().write("Connect refused: no connection could be made");
@@ -96,6 +96,7 @@ bool Service::connect(std::string gameVersion) {
     }
     clientState = ClientState::Connecting;
     transportUp = false;
+    struggling = false;
     refusal.clear();
     sinceSend = sinceStream = 0;
     return true;
@@ -226,6 +227,31 @@ void Service::loadScene(std::string_view name) {
     waitingForSceneLoad = true;
     if (!syncScenes || !isMasterClient()) return;
     queue(LoadScene{.roomId = room.id, .actor = 0, .scene = std::string(name)});
+}
+
+void Service::setLinkTimeouts(LinkTimeouts t) {
+    if (!(t.struggling >= 0.1 && t.struggling < t.lost && t.lost <= 60)) {
+        app.log().write(concat("Link timeouts ", t.struggling, " s and ", t.lost,
+                               " s refused: 0.1 <= struggling < lost <= 60 seconds"));
+        return;
+    }
+    timeouts = t;
+}
+
+void Service::watchLink() {
+    if (!connection || !transportUp) return;
+    double quiet = connection->silence();
+    if (quiet >= timeouts.lost) {
+        endConnection(
+            concat("the connection to the room server was lost: nothing heard for ", timeouts.lost, " s"));
+        return;
+    }
+    bool now = quiet >= timeouts.struggling;
+    if (now == struggling) return;
+    struggling = now;
+    app.log().write(now ? concat("Room server link struggling: nothing heard for ", timeouts.struggling, " s")
+                        : std::string("Room server link heard again"));
+    notify([now](RoomCallbacks& c) { c.onLinkStruggling(now); });
 }
 
 void Service::setSendRate(int perSecond) {
@@ -505,6 +531,7 @@ void Service::receive() {
         polled.clear();
         connection->poll(polled);
         for (auto& e : polled) inbox.push_back(std::move(e));
+        watchLink();
     }
     if (waitingForSceneLoad) {
         if (app.scenes().loadPending()) return;

@@ -34,6 +34,13 @@ class RoomCallbacks;
 
 enum class ClientState { Disconnected, Connecting, ConnectedToMaster, Joining, InRoom, Leaving };
 
+// How long the server may stay silent (the transport's keepalives count as heard): past
+// `struggling` seconds the link is reported as struggling, past `lost` the connection ends.
+struct LinkTimeouts {
+    double struggling = 1.5;
+    double lost = 4.5;
+};
+
 struct RoomOptions {
     // 0: the server's largest room (16 players).
     int maxPlayers = 0;
@@ -116,6 +123,14 @@ public:
     // The networked scene load; on this device alone when not the master client of a room.
     void loadScene(std::string_view name);
 
+    // 0.1 <= struggling < lost <= 60 seconds; the transport's own timeout follows `lost` from the
+    // next connect on.
+    void setLinkTimeouts(LinkTimeouts timeouts);
+    const LinkTimeouts& linkTimeouts() const { return timeouts; }
+    // Nothing heard from the server for longer than linkTimeouts().struggling; the game may show it.
+    // Changes are reported through RoomCallbacks::onLinkStruggling.
+    bool linkStruggling() const { return struggling; }
+
     // Sends per second, 1 to 120; default 30.
     void setSendRate(int perSecond);
     int sendRate() const { return sendsPerSecond; }
@@ -178,6 +193,8 @@ private:
     };
 
     void handleEvent(ConnectionEvent& event);
+    // Reports a link that went quiet, and ends one that stayed quiet too long.
+    void watchLink();
     void handleMessage(const Message& message);
     void handle(const Welcome& m);
     void handle(const Refused& m);
@@ -253,6 +270,8 @@ private:
     std::vector<ConnectionEvent> polled;
     std::vector<std::pair<std::vector<std::uint8_t>, Channel>> outbox;
 
+    LinkTimeouts timeouts;
+    bool struggling = false;
     int sendsPerSecond = 30;
     int streamsPerSecond = 10;
     double sinceSend = 0;

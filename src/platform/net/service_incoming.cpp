@@ -82,6 +82,7 @@ void Service::endConnection(std::string reason) {
     creatingRoom = creationUnderWay = false;
     joinOrCreateSize.reset();
     refusal.clear();
+    struggling = false;
     if (hadRoom) notify([](RoomCallbacks& c) { c.onLeftRoom(); });
     notify([&](RoomCallbacks& c) { c.onDisconnected(reason); });
 }
@@ -287,6 +288,8 @@ void Service::handle(const LoadScene& m) {
 }
 
 void Service::handle(const Stream& m) {
+    // Streams of the room being joined can outrun the reliable Joined; the next ones will do.
+    if (clientState == ClientState::Joining) return;
     if (!fromCurrentRoom(m.roomId, m.actor, "Stream")) return;
     int unknown = 0;
     std::int32_t firstUnknown = 0;

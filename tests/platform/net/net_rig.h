@@ -67,6 +67,9 @@ public:
         events.push_back("master " + p.nickName);
     }
     void onLeftRoom() override { events.push_back("left room"); }
+    void onLinkStruggling(bool struggling) override {
+        events.push_back(struggling ? "struggling" : "heard again");
+    }
 
     void writeStream(platform::net::StreamWriter& s) override {
         for (const auto& v : outgoing) s.write(v);
