@@ -1,6 +1,7 @@
 #include "platform/scene/scene.h"
 
 #include <algorithm>
+#include <cassert>
 #include <unordered_set>
 
 #include "platform/app/app.h"
@@ -17,6 +18,7 @@ Scene::Scene(App& app) : application(app) {}
 
 Scene::~Scene() {
     // Free children before parents so no component outlives its object's parent links.
+    Pass pass(*this);
     std::vector<GameObject*> order;
     for (auto& o : allObjects)
         if (!o->transform().parent()) collectSubtree(*o, order);
@@ -268,6 +270,7 @@ void Scene::destroy(Object& target, float seconds) {
 }
 
 void Scene::destroyNow(Object& target) {
+    assert(passDepth == 0 && "destroyNow during a pass of callbacks: destroy waits for the end of the frame");
     if (auto* go = dynamic_cast<GameObject*>(&target))
         destroyObjectNow(*go);
     else if (auto* t = dynamic_cast<Transform*>(&target))
@@ -349,6 +352,7 @@ void Scene::flushDestroyed() {
 }
 
 void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObject>>& loaded) {
+    assert(passDepth == 0 && "a scene load at once during a pass of callbacks: loadScene waits");
     std::unordered_set<const GameObject*> keep;
     for (const auto& r : loaded)
         if (r) keep.insert(r.get());
@@ -368,6 +372,7 @@ void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObj
 
 void Scene::startPending() {
     // Objects may be created by start(); they wait for the next frame's pass.
+    Pass pass(*this);
     std::vector<Behaviour*> queue;
     queue.swap(startQueue);
     std::vector<Ref<Behaviour>> refs(queue.begin(), queue.end());
@@ -384,6 +389,7 @@ void Scene::startPending() {
 }
 
 void Scene::update() {
+    Pass pass(*this);
     // Index loop: behaviours added during the pass are appended and wait for their start.
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
@@ -393,6 +399,7 @@ void Scene::update() {
 }
 
 void Scene::lateUpdate() {
+    Pass pass(*this);
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
@@ -401,6 +408,7 @@ void Scene::lateUpdate() {
 }
 
 void Scene::onGUI() {
+    Pass pass(*this);
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];

@@ -63,7 +63,8 @@ public:
     void destroy(Object& target);
     // After `seconds` of game time, then at the end of that frame.
     void destroy(Object& target, float seconds);
-    // At once; for engine internals and tests.
+    // At once; for engine internals and tests. Refused (an assertion in debug builds) while the
+    // scene runs a pass of callbacks over its objects, whose lists it would change under the pass.
     void destroyNow(Object& target);
     void dontDestroyOnLoad(GameObject& object);
 
@@ -87,10 +88,22 @@ public:
     void retagged(GameObject& object, const std::string& oldTag);
     void reparented(Transform& child, bool wasActiveInHierarchy);
     // Removes every object that is neither persistent nor under one of `loaded` (the roots of the
-    // scene replacing them), at once (scene loads).
+    // scene replacing them), at once (scene loads); refused during a pass, as destroyNow is.
     void clearForLoad(std::string newSceneName, const std::vector<Ref<GameObject>>& loaded = {});
 
 private:
+    // Held while a pass of callbacks runs over the scene's lists.
+    class Pass {
+    public:
+        explicit Pass(Scene& s) : scene(s) { ++scene.passDepth; }
+        ~Pass() { --scene.passDepth; }
+        Pass(const Pass&) = delete;
+        Pass& operator=(const Pass&) = delete;
+
+    private:
+        Scene& scene;
+    };
+
     GameObject& makeObject(std::string name);
     void refreshHierarchyActive(GameObject& object, bool parentActive);
     void enable(Component& c);
@@ -116,6 +129,7 @@ private:
     Index byName;
     Index byTag;
     bool behavioursHaveHoles = false;
+    int passDepth = 0;
 };
 
 template <class T>

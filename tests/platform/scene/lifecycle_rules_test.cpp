@@ -3,56 +3,21 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <functional>
-#include <utility>
 
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/physics/physics_world.h"
-#include "platform/probe.h"
+#include "platform/scene/lifecycle_probe.h"
 #include "platform/scene/scene_manager.h"
 #include "support/scratch_folder.h"
 
 using namespace platform;
+using test::frame;
 using test::Journal;
+using test::LifecycleProbe;
+using test::note;
 
 namespace {
-
-// Journals every lifecycle callback into the App's shared journal, which is there before the first
-// awake; `duringStart` and `duringUpdate` run once, inside that callback.
-class LifecycleProbe : public Behaviour {
-public:
-    std::function<void(LifecycleProbe&)> duringStart;
-    std::function<void(LifecycleProbe&)> duringUpdate;
-
-    void awake() override { note("awake"); }
-    void onEnable() override { note("onEnable"); }
-    void start() override {
-        note("start");
-        if (auto act = std::exchange(duringStart, nullptr)) act(*this);
-    }
-    void update() override {
-        note("update");
-        if (auto act = std::exchange(duringUpdate, nullptr)) act(*this);
-    }
-    void lateUpdate() override { note("lateUpdate"); }
-    void onDisable() override { note("onDisable"); }
-    void onDestroy() override { note("onDestroy"); }
-
-private:
-    void note(const char* what) { app().shared<Journal>().add(gameObject().name() + "." + what); }
-};
-
-void note(App& app, std::string line) { app.shared<Journal>().add(std::move(line)); }
-
-void frame(App& app, double seconds = 1.0 / 60) {
-    note(app, "frame");
-    app.tick(seconds);
-}
-
-LifecycleProbe& probe(App& app, std::string name, Transform* parent = nullptr) {
-    return app.scene().createObject(std::move(name), parent).addComponent<LifecycleProbe>();
-}
 
 std::string found(App& app, const char* name) {
     return std::string(name) + (app.scene().find(name) ? " found" : " not found");
@@ -69,20 +34,20 @@ void PrintTo(const LifecycleCase& c, std::ostream* out) { *out << c.name; }
 const LifecycleCase cases[] = {
     {"CallbacksFollowTheFrameOrder",
      [](App& app) {
-         probe(app, "a");
-         probe(app, "b");
+         test::lifecycleProbe(app, "a");
+         test::lifecycleProbe(app, "b");
          frame(app);
          frame(app);
      },
-     {"a.awake", "a.onEnable", "b.awake", "b.onEnable",                                    //
+     {"a.awake", "a.onEnable", "b.awake", "b.onEnable",                                       //
       "frame", "a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate",  //
       "frame", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}},
 
     {"InactiveObjectIsNotUpdatedItselfOrThroughItsParent",
      [](App& app) {
          auto& parent = app.scene().createObject("parent");
-         probe(app, "a", &parent.transform());
-         auto& b = probe(app, "b");
+         test::lifecycleProbe(app, "a", &parent.transform());
+         auto& b = test::lifecycleProbe(app, "b");
          frame(app);
          parent.setActive(false);
          b.gameObject().setActive(false);
@@ -90,35 +55,35 @@ const LifecycleCase cases[] = {
          parent.setActive(true);
          frame(app);
      },
-     {"a.awake", "a.onEnable", "b.awake", "b.onEnable",                                    //
+     {"a.awake", "a.onEnable", "b.awake", "b.onEnable",                                       //
       "frame", "a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate",  //
-      "a.onDisable", "b.onDisable",                                                         //
-      "frame",                                                                               //
-      "a.onEnable",                                                                          //
+      "a.onDisable", "b.onDisable",                                                           //
+      "frame",                                                                                //
+      "a.onEnable",                                                                           //
       "frame", "a.update", "a.lateUpdate"}},
 
     {"DisabledBehaviourIsNotUpdated",
      [](App& app) {
-         auto& a = probe(app, "a");
-         probe(app, "b");
+         auto& a = test::lifecycleProbe(app, "a");
+         test::lifecycleProbe(app, "b");
          frame(app);
          a.enabled = false;
          frame(app);
          a.enabled = true;
          frame(app);
      },
-     {"a.awake", "a.onEnable", "b.awake", "b.onEnable",                                    //
+     {"a.awake", "a.onEnable", "b.awake", "b.onEnable",                                       //
       "frame", "a.start", "b.start", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate",  //
-      "frame", "b.update", "b.lateUpdate",                                                   //
+      "frame", "b.update", "b.lateUpdate",                                                    //
       "frame", "a.update", "b.update", "a.lateUpdate", "b.lateUpdate"}},
 
     {"StartWaitsUntilActiveAndEnabledAndComesOnce",
      [](App& app) {
-         auto& a = probe(app, "a");
+         auto& a = test::lifecycleProbe(app, "a");
          a.enabled = false;
          auto& holder = app.scene().createObject("holder");
          holder.setActive(false);
-         probe(app, "c", &holder.transform());  // not awoken while inactive
+         test::lifecycleProbe(app, "c", &holder.transform());  // not awoken while inactive
          frame(app);
          a.enabled = true;
          holder.setActive(true);
@@ -130,14 +95,15 @@ const LifecycleCase cases[] = {
          holder.setActive(true);
          frame(app);
      },
-     {"a.awake", "a.onEnable",                                                              //
-      "frame",                                                                               //
-      "c.awake", "c.onEnable",                                                               //
-      "frame", "a.start", "c.start", "a.update", "c.update", "a.lateUpdate", "c.lateUpdate",  //
-      "c.onDisable",                                                                         //
-      "frame",                                                                               //
-      "c.onEnable",                                                                          //
-      "frame", "a.update", "c.update", "a.lateUpdate", "c.lateUpdate"}},
+     {"a.awake",      "a.onEnable",  //
+      "frame",                       //
+      "c.awake",      "c.onEnable",  //
+      "frame",        "a.start",      "c.start",  "a.update",     "c.update",
+      "a.lateUpdate", "c.lateUpdate",  //
+      "c.onDisable",                   //
+      "frame",                         //
+      "c.onEnable",                    //
+      "frame",        "a.update",     "c.update", "a.lateUpdate", "c.lateUpdate"}},
 
     {"AwakeRunsInCreationOrderForScenesAndTemplateCopies",
      [](App& app) {
@@ -151,43 +117,43 @@ const LifecycleCase cases[] = {
 
     {"RefToADestroyedObjectReadsGoneAfterItsSlotIsReused",
      [](App& app) {
-         auto& a = probe(app, "a");
+         auto& a = test::lifecycleProbe(app, "a");
          Ref<GameObject> heldObject = &a.gameObject();
          Ref<LifecycleProbe> heldProbe = &a;
          ObjectTable::Handle objectSlot = a.gameObject().objectHandle(), probeSlot = a.objectHandle();
          app.scene().destroy(a.gameObject());
          frame(app);
-         auto& b = probe(app, "b");
+         auto& b = test::lifecycleProbe(app, "b");
          bool reused = b.gameObject().objectHandle().index == objectSlot.index &&
                        b.objectHandle().index == probeSlot.index;
          note(app, reused ? "slots reused" : "slots not reused");
          note(app, heldObject ? "object reads " + heldObject->name() : "object reads gone");
          note(app, heldProbe ? "probe reads " + heldProbe->gameObject().name() : "probe reads gone");
      },
-     {"a.awake", "a.onEnable",                                                    //
+     {"a.awake", "a.onEnable",                                                       //
       "frame", "a.start", "a.update", "a.lateUpdate", "a.onDisable", "a.onDestroy",  //
       "b.awake", "b.onEnable", "slots reused", "object reads gone", "probe reads gone"}},
 
     {"ObjectsCreatedDuringStartOrUpdateStartInTheNextFrame",
      [](App& app) {
-         auto& s = probe(app, "s");
-         s.duringStart = [](LifecycleProbe& p) { probe(p.app(), "fromStart"); };
-         s.duringUpdate = [](LifecycleProbe& p) { probe(p.app(), "fromUpdate"); };
+         auto& s = test::lifecycleProbe(app, "s");
+         s.duringStart = [](LifecycleProbe& p) { test::lifecycleProbe(p.app(), "fromStart"); };
+         s.duringUpdate = [](LifecycleProbe& p) { test::lifecycleProbe(p.app(), "fromUpdate"); };
          frame(app);
          frame(app);
      },
-     {"s.awake", "s.onEnable",                                                           //
-      "frame", "s.start", "fromStart.awake", "fromStart.onEnable",                         //
-      "s.update", "fromUpdate.awake", "fromUpdate.onEnable", "s.lateUpdate",               //
-      "frame", "fromStart.start", "fromUpdate.start",                                      //
-      "s.update", "fromStart.update", "fromUpdate.update",                                 //
+     {"s.awake", "s.onEnable",                                                //
+      "frame", "s.start", "fromStart.awake", "fromStart.onEnable",            //
+      "s.update", "fromUpdate.awake", "fromUpdate.onEnable", "s.lateUpdate",  //
+      "frame", "fromStart.start", "fromUpdate.start",                         //
+      "s.update", "fromStart.update", "fromUpdate.update",                    //
       "s.lateUpdate", "fromStart.lateUpdate", "fromUpdate.lateUpdate"}},
 
     {"ObjectsDestroyedDuringUpdateGoAtTheEndOfTheFrame",
      [](App& app) {
-         probe(app, "first");
-         auto& killer = probe(app, "killer");
-         probe(app, "last");
+         test::lifecycleProbe(app, "first");
+         auto& killer = test::lifecycleProbe(app, "killer");
+         test::lifecycleProbe(app, "last");
          killer.duringUpdate = [](LifecycleProbe& p) {
              App& app = p.app();
              app.scene().destroy(*app.scene().find("first"));
@@ -199,13 +165,32 @@ const LifecycleCase cases[] = {
          note(app, found(app, "first"));
          frame(app);
      },
-     {"first.awake", "first.onEnable", "killer.awake", "killer.onEnable", "last.awake", "last.onEnable",
-      "frame", "first.start", "killer.start", "last.start",                                  //
-      "first.update", "killer.update", "first found", "last found", "last.update",            //
-      "first.lateUpdate", "killer.lateUpdate", "last.lateUpdate",                             //
-      "first.onDisable", "first.onDestroy", "last.onDisable", "last.onDestroy",              //
-      "first not found",                                                                      //
-      "frame", "killer.update", "killer.lateUpdate"}},
+     {"first.awake",
+      "first.onEnable",
+      "killer.awake",
+      "killer.onEnable",
+      "last.awake",
+      "last.onEnable",
+      "frame",
+      "first.start",
+      "killer.start",
+      "last.start",  //
+      "first.update",
+      "killer.update",
+      "first found",
+      "last found",
+      "last.update",  //
+      "first.lateUpdate",
+      "killer.lateUpdate",
+      "last.lateUpdate",  //
+      "first.onDisable",
+      "first.onDestroy",
+      "last.onDisable",
+      "last.onDestroy",   //
+      "first not found",  //
+      "frame",
+      "killer.update",
+      "killer.lateUpdate"}},
 
     {"PhysicsTakesAtMostTenStepsAFrameAndDropsTheRest",
      [](App& app) {
@@ -236,9 +221,8 @@ protected:
     }
     void write(const char* relative, const char* text) const { std::ofstream(content / relative) << text; }
     App::Options options() const {
-        App::Options o;
+        App::Options o = test::lifecycleOptions();
         o.contentDir = content.path();
-        o.registerTypes = [](TypeRegistry& t) { t.add<LifecycleProbe>("LifecycleProbe"); };
         return o;
     }
     test::ScratchFolder content;
