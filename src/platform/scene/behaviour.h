@@ -38,6 +38,7 @@ public:
 private:
     friend class Scene;
     bool hasStarted = false;
+    std::size_t updateSlot = 0;  // place in the scene's list of behaviours
 };
 
 }  // namespace platform

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstddef>
+#include <vector>
+
 #include "platform/scene/object.h"
 
 namespace platform {
@@ -41,6 +44,9 @@ private:
     GameObject* owner = nullptr;
     const TypeInfo* type = nullptr;
     bool hasAwoken = false;
+    // The scene's list of components of this type, and the place in it.
+    std::vector<Component*>* typeList = nullptr;
+    std::size_t typeSlot = 0;
 };
 
 }  // namespace platform

@@ -64,6 +64,7 @@ private:
     bool selfActive = true;
     bool hierarchyActive = true;
     bool keepOnLoad = false;
+    std::size_t sceneSlot = 0;  // place in the scene's list of objects
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> componentList;
 };

@@ -21,7 +21,7 @@ Scene::~Scene() {
     Pass pass(*this);
     std::vector<GameObject*> order;
     for (auto& o : allObjects)
-        if (!o->transform().parent()) collectSubtree(*o, order);
+        if (o && !o->transform().parent()) collectSubtree(*o, order);
     for (auto it = order.rbegin(); it != order.rend(); ++it) {
         GameObject& go = **it;
         for (auto& c : go.componentList)
@@ -47,6 +47,7 @@ GameObject& Scene::makeObject(std::string name) {
     transform->hasAwoken = true;
     go.transformComponent = transform.get();
     go.componentList.push_back(std::move(transform));
+    go.sceneSlot = allObjects.size();
     allObjects.push_back(std::move(object));
     indexInsert(byName, go.objectName, &go);
     indexInsert(byTag, go.objectTag, &go);
@@ -75,8 +76,14 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     c.owner = &owner;
     c.type = application.types().find(type);
     owner.componentList.push_back(std::move(component));
-    byType[type].push_back(&c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) behaviours.push_back(b);
+    auto& sameType = byType[type];  // a map's values stay where they are as it grows
+    c.typeList = &sameType;
+    c.typeSlot = sameType.size();
+    sameType.push_back(&c);
+    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+        b->updateSlot = behaviours.size();
+        behaviours.push_back(b);
+    }
     if (awakeNow && owner.hierarchyActive) enable(c);
     return c;
 }
@@ -171,20 +178,20 @@ void Scene::retagged(GameObject& object, const std::string& oldTag) {
     indexInsert(byTag, object.objectTag, &object);
 }
 
+bool Scene::BySerial::operator()(const GameObject* a, const GameObject* b) const {
+    return a->serial() < b->serial();
+}
+
 void Scene::indexInsert(Index& index, const std::string& key, GameObject* object) {
-    auto& list = index[key];
-    // Kept in creation order, so a renamed or retagged object takes its creation place.
-    auto at = std::upper_bound(list.begin(), list.end(), object,
-                               [](GameObject* a, GameObject* b) { return a->serial() < b->serial(); });
-    list.insert(at, object);
+    // A renamed or retagged object takes its creation place.
+    index[key].insert(object);
 }
 
 void Scene::indexErase(Index& index, const std::string& key, GameObject* object) {
     auto it = index.find(key);
     if (it == index.end()) return;
-    auto& list = it->second;
-    list.erase(std::remove(list.begin(), list.end(), object), list.end());
-    if (list.empty()) index.erase(it);
+    it->second.erase(object);
+    if (it->second.empty()) index.erase(it);
 }
 
 Ref<GameObject> Scene::firstActive(const Index& index, std::string_view key) const {
@@ -297,23 +304,19 @@ void Scene::destroyComponentNow(Component& component) {
     if (auto* b = dynamic_cast<Behaviour*>(&component)) {
         application.routines().stopAll(*b);
         application.routines().cancelInvokes(*b);
-        auto it = std::find(behaviours.begin(), behaviours.end(), b);
-        if (it != behaviours.end()) {
-            *it = nullptr;
-            behavioursHaveHoles = true;
-        }
-        startQueue.erase(std::remove(startQueue.begin(), startQueue.end(), b), startQueue.end());
+        behaviours[b->updateSlot] = nullptr;
+        ++behaviourHoles;
     }
-    for (auto& [type, list] : byType) {
-        auto it = std::find(list.begin(), list.end(), &component);
-        if (it != list.end()) {
-            list.erase(it);
-            break;
-        }
+    if (auto* sameType = component.typeList) {
+        Component* last = sameType->back();
+        (*sameType)[component.typeSlot] = last;
+        last->typeSlot = component.typeSlot;
+        sameType->pop_back();
     }
+    // Objects lose their components from the last, so look from the end.
     auto& list = owner.componentList;
-    auto it = std::find_if(list.begin(), list.end(), [&](auto& p) { return p.get() == &component; });
-    if (it != list.end()) list.erase(it);
+    auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == &component; });
+    if (it != list.rend()) list.erase(std::next(it).base());
 }
 
 void Scene::destroyObjectNow(GameObject& object) {
@@ -328,13 +331,28 @@ void Scene::destroyObjectNow(GameObject& object) {
         if (!self) return;
     }
     if (Transform* parent = object.transform().parent()) {
+        // Children go from the last, so look from the end.
         auto& siblings = parent->children;
-        siblings.erase(std::remove(siblings.begin(), siblings.end(), &object.transform()), siblings.end());
+        auto it = std::find(siblings.rbegin(), siblings.rend(), &object.transform());
+        if (it != siblings.rend()) siblings.erase(std::next(it).base());
     }
     indexErase(byName, object.objectName, &object);
     indexErase(byTag, object.objectTag, &object);
-    auto it = std::find_if(allObjects.begin(), allObjects.end(), [&](auto& p) { return p.get() == &object; });
-    if (it != allObjects.end()) allObjects.erase(it);
+    allObjects[object.sceneSlot].reset();
+    ++objectHoles;
+}
+
+void Scene::closeHoles() {
+    if (objectHoles * 2 > allObjects.size()) {
+        std::erase(allObjects, nullptr);
+        for (std::size_t i = 0; i < allObjects.size(); ++i) allObjects[i]->sceneSlot = i;
+        objectHoles = 0;
+    }
+    if (behaviourHoles * 2 > behaviours.size()) {
+        std::erase(behaviours, nullptr);
+        for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->updateSlot = i;
+        behaviourHoles = 0;
+    }
 }
 
 void Scene::flushDestroyed() {
@@ -345,10 +363,7 @@ void Scene::flushDestroyed() {
         for (auto handle : batch)
             if (Object* o = application.objects().get(handle)) destroyNow(*o);
     }
-    if (behavioursHaveHoles) {
-        behaviours.erase(std::remove(behaviours.begin(), behaviours.end(), nullptr), behaviours.end());
-        behavioursHaveHoles = false;
-    }
+    closeHoles();
 }
 
 void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObject>>& loaded) {
@@ -358,14 +373,14 @@ void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObj
         if (r) keep.insert(r.get());
     std::vector<Ref<GameObject>> roots;
     for (auto& o : allObjects)
-        if (!o->transform().parent() && !o->keepOnLoad && !keep.contains(o.get()))
+        if (o && !o->transform().parent() && !o->keepOnLoad && !keep.contains(o.get()))
             roots.emplace_back(o.get());
     for (auto& r : roots)
         if (r) destroyObjectNow(*r);
     // Requests made for objects that are gone now are void.
     destroyQueue.clear();
     for (auto& o : allObjects)
-        if (o->pendingDestroy) destroyQueue.push_back(o->objectHandle());
+        if (o && o->pendingDestroy) destroyQueue.push_back(o->objectHandle());
     flushDestroyed();
     sceneName = std::move(newSceneName);
 }
@@ -373,14 +388,13 @@ void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObj
 void Scene::startPending() {
     // Objects may be created by start(); they wait for the next frame's pass.
     Pass pass(*this);
-    std::vector<Behaviour*> queue;
+    std::vector<Ref<Behaviour>> queue;
     queue.swap(startQueue);
-    std::vector<Ref<Behaviour>> refs(queue.begin(), queue.end());
-    for (auto& r : refs) {
+    for (auto& r : queue) {
         Behaviour* b = r.get();
         if (!b || b->hasStarted) continue;
         if (!b->isActiveAndEnabled()) {
-            startQueue.push_back(b);
+            startQueue.push_back(r);
             continue;
         }
         b->hasStarted = true;

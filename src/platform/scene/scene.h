@@ -1,7 +1,9 @@
 #pragma once
 
 #include <functional>
+#include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -26,6 +28,52 @@ class Transform;
 // Lookups see only objects active in the hierarchy; destruction waits for the end of the frame.
 class Scene {
 public:
+    // Every object in creation order, active or not: a view over the scene's list that passes over
+    // the places of objects destroyed since the list was last closed up.
+    class ObjectList {
+    public:
+        using Slot = std::unique_ptr<GameObject>;
+        class Iterator {
+        public:
+            using iterator_category = std::forward_iterator_tag;
+            using value_type = Slot;
+            using difference_type = std::ptrdiff_t;
+            using pointer = const Slot*;
+            using reference = const Slot&;
+            Iterator() = default;
+            Iterator(const Slot* at, const Slot* end) : at(at), end(end) { skipHoles(); }
+            const Slot& operator*() const { return *at; }
+            const Slot* operator->() const { return at; }
+            Iterator& operator++() {
+                ++at;
+                skipHoles();
+                return *this;
+            }
+            Iterator operator++(int) {
+                Iterator before = *this;
+                ++*this;
+                return before;
+            }
+            bool operator==(const Iterator& other) const { return at == other.at; }
+
+        private:
+            void skipHoles() {
+                while (at != end && !*at) ++at;
+            }
+            const Slot* at = nullptr;
+            const Slot* end = nullptr;
+        };
+        ObjectList(const std::vector<Slot>& slots, std::size_t live) : slots(slots), live(live) {}
+        Iterator begin() const { return {slots.data(), slots.data() + slots.size()}; }
+        Iterator end() const { return {slots.data() + slots.size(), slots.data() + slots.size()}; }
+        std::size_t size() const { return live; }
+        bool empty() const { return live == 0; }
+
+    private:
+        const std::vector<Slot>& slots;
+        std::size_t live;
+    };
+
     explicit Scene(App& app);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -68,9 +116,8 @@ public:
     void destroyNow(Object& target);
     void dontDestroyOnLoad(GameObject& object);
 
-    // Every object in creation order, active or not.
-    const std::vector<std::unique_ptr<GameObject>>& objects() const { return allObjects; }
-    std::size_t behaviourCount() const { return behaviours.size(); }
+    ObjectList objects() const { return {allObjects, allObjects.size() - objectHoles}; }
+    std::size_t behaviourCount() const { return behaviours.size() - behaviourHoles; }
 
     // Frame stages, called by App::tick in the frame's order.
     void startPending();
@@ -111,9 +158,14 @@ private:
     void destroyObjectNow(GameObject& object);
     void destroyComponentNow(Component& component);
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out);
+    void closeHoles();
     std::vector<Component*> componentsOfType(const std::type_info& probe, bool (*matches)(Component*)) const;
 
-    using Index = std::unordered_map<std::string, std::vector<GameObject*>>;
+    struct BySerial {
+        bool operator()(const GameObject* a, const GameObject* b) const;
+    };
+    // Ordered by creation, so that the first found is the first made, and cheap to erase from.
+    using Index = std::unordered_map<std::string, std::set<GameObject*, BySerial>>;
     static void indexInsert(Index& index, const std::string& key, GameObject* object);
     static void indexErase(Index& index, const std::string& key, GameObject* object);
     Ref<GameObject> firstActive(const Index& index, std::string_view key) const;
@@ -121,14 +173,18 @@ private:
     App& application;
     std::string sceneName;
     std::uint64_t nextSerial = 1;
+    // Creation order. A destroyed object or behaviour leaves a null place, closed up at the end of a
+    // frame once the holes are half the list, so that each destruction costs constant time.
     std::vector<std::unique_ptr<GameObject>> allObjects;
-    std::vector<Behaviour*> behaviours;  // creation order; null where destroyed, compacted at flush
-    std::vector<Behaviour*> startQueue;  // awoken but not yet started
+    std::vector<Behaviour*> behaviours;
+    std::size_t objectHoles = 0;
+    std::size_t behaviourHoles = 0;
+    std::vector<Ref<Behaviour>> startQueue;  // awoken but not yet started
     std::vector<ObjectTable::Handle> destroyQueue;
+    // In no particular order (lookups sort by creation), so that a component leaves in constant time.
     std::unordered_map<std::type_index, std::vector<Component*>> byType;
     Index byName;
     Index byTag;
-    bool behavioursHaveHoles = false;
     int passDepth = 0;
 };
 
