@@ -1,5 +1,6 @@
 // The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
-// [--peer-timeout-ms N] [--game-version TEXT]. Runs until SIGINT or SIGTERM.
+// [--peer-timeout-ms N] [--max-peers-per-address N] [--hello-seconds S] [--game-version TEXT].
+// Runs until SIGINT or SIGTERM.
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -26,6 +27,12 @@ int main(int argc, char** argv) {
     cli.add_option("--peer-timeout-ms", settings.peerTimeoutMs,
                    "a connection that acknowledges nothing for this long is dropped")
         ->check(CLI::Range(500, 60000));
+    cli.add_option("--max-peers-per-address", settings.maxPeersPerAddress,
+                   "connections held at once from one IP address")
+        ->check(CLI::Range(1, net::limits::peers));
+    cli.add_option("--hello-seconds", settings.helloSeconds,
+                   "seconds a new connection has to say hello before it is closed")
+        ->check(CLI::Range(0.1, 600.0));
     cli.add_option("--game-version", settings.gameVersion,
                    "game version clients must connect with; empty accepts any")
         ->check([](const std::string& v) {

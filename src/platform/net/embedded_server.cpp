@@ -12,6 +12,8 @@ std::unique_ptr<EmbeddedServer> EmbeddedServer::start(std::uint16_t port, std::s
     settings.gameVersion = std::move(gameVersion);
     settings.maxRooms = 64;
     settings.maxPeers = 16;
+    // Every copy of the game on this machine comes from 127.0.0.1.
+    settings.maxPeersPerAddress = settings.maxPeers;
     auto log = [self](std::string_view line) {
         std::lock_guard lock(self->logMutex);
         if (self->logLines.size() < 1000) self->logLines.emplace_back(line);

@@ -55,12 +55,17 @@ std::unique_ptr<EnetServer> EnetServer::open(const std::string& bindAddress, std
         return nullptr;
     }
     server->enet->host->maximumPacketSize = limits::messageBytes;
+    // ENet ignores connections from an address past this, so a flood from one host takes no slots;
+    // one more than the cap gets through to be told why it is refused.
+    server->enet->host->duplicatePeers =
+        std::size_t(std::min(settings.maxPeersPerAddress + 1, int(ENET_PROTOCOL_MAXIMUM_PEER_ID)));
     server->boundPort = server->enet->host->address.port;
     server->logic = std::make_unique<ServerCore>(std::move(settings), *server, std::move(log));
     return server;
 }
 
 void EnetServer::service(int timeoutMs) {
+    logic->advanceTo(std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count());
     ENetEvent event;
     int got = enet_host_service(enet->host, &event, enet_uint32(timeoutMs));
     while (got > 0) {
@@ -105,7 +110,9 @@ void EnetServer::handle(void* raw) {
             // Silence is judged by dropSilentPeers; ENet's own timeout is the backstop.
             enet_peer_timeout(event.peer, 0, enet_uint32(logic->settings().peerTimeoutMs),
                               2 * enet_uint32(logic->settings().peerTimeoutMs));
-            logic->connected(id);
+            char host[64] = "unknown";
+            enet_address_get_host_ip(&event.peer->address, host, sizeof host);
+            logic->connected(id, host);
             break;
         }
         case ENET_EVENT_TYPE_RECEIVE: {

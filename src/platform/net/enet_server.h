@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -44,6 +45,7 @@ private:
     std::unique_ptr<ServerCore> logic;
     std::uint16_t boundPort = 0;
     PeerId nextPeer = 1;
+    std::chrono::steady_clock::time_point opened = std::chrono::steady_clock::now();
 };
 
 }  // namespace platform::net

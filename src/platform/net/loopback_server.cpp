@@ -63,7 +63,7 @@ struct LoopbackServer::Hub final : ServerOutput {
         link.up.model = FaultModel(faults, seed * 1000003 + 2 * id);
         link.down.model = FaultModel(faults, seed * 1000003 + 2 * id + 1);
         link.inbox.push_back({ConnectionEvent::Kind::Connected, {}, {}});
-        core.connected(id);
+        core.connected(id, "127.0.0.1");
         settle();
         return id;
     }
@@ -99,6 +99,12 @@ struct LoopbackServer::Hub final : ServerOutput {
 
     void advance(double seconds) {
         clock += seconds;
+        deliverDue();
+        core.advanceTo(clock);
+        settle();
+    }
+
+    void deliverDue() {
         for (;;) {
             auto next =
                 std::min_element(flights.begin(), flights.end(), [](const Flight& a, const Flight& b) {

@@ -56,7 +56,7 @@ struct Refused {
     std::string reason;
     template <class Io, class Self>
     static void fields(Io& io, Self& m) {
-        io.enumeration(m.code, RefusalCode::BadRequest);
+        io.enumeration(m.code, lastRefusalCode);
         io.text(m.reason, limits::reasonBytes);
     }
 };
@@ -75,7 +75,7 @@ struct JoinRandomFailed {
     std::string reason;
     template <class Io, class Self>
     static void fields(Io& io, Self& m) {
-        io.enumeration(m.code, RefusalCode::BadRequest);
+        io.enumeration(m.code, lastRefusalCode);
         io.text(m.reason, limits::reasonBytes);
     }
 };
@@ -111,7 +111,7 @@ struct CreateRoomFailed {
     std::string reason;
     template <class Io, class Self>
     static void fields(Io& io, Self& m) {
-        io.enumeration(m.code, RefusalCode::BadRequest);
+        io.enumeration(m.code, lastRefusalCode);
         io.text(m.reason, limits::reasonBytes);
     }
 };

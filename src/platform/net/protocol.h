@@ -8,7 +8,7 @@
 namespace platform::net {
 
 // Raised on any change to the wire format; a peer speaking another version is refused at connect.
-inline constexpr std::uint16_t protocolVersion = 3;
+inline constexpr std::uint16_t protocolVersion = 4;
 // The embedded server's port on 127.0.0.1, and the standalone server's default.
 inline constexpr std::uint16_t defaultPort = 47120;
 
@@ -52,7 +52,10 @@ enum class RefusalCode : std::uint8_t {
     NoOpenRoom = 4,
     TooManyRooms = 5,
     BadRequest = 6,
+    NoHello = 7,
+    TooManyFromAddress = 8,
 };
+inline constexpr RefusalCode lastRefusalCode = RefusalCode::TooManyFromAddress;
 
 namespace limits {
 // Whole message, kind byte included.

@@ -1,5 +1,7 @@
 #include "platform/net/server_core.h"
 
+#include <algorithm>
+
 #include "platform/core/text.h"
 
 namespace platform::net {
@@ -19,25 +21,59 @@ void stampActor(std::vector<std::uint8_t>& bytes, std::int32_t actor) {
 ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log)
     : config(std::move(settings)), output(output), log(std::move(log)) {}
 
-void ServerCore::connected(PeerId id) {
+void ServerCore::connected(PeerId id, std::string address) {
     Peer& peer = peers[id];
     peer.id = id;
+    peer.address = std::move(address);
+    int fromAddress = ++connectionsFrom[peer.address];
     if (int(peers.size()) > config.maxPeers)
-        refuse(peer, RefusalCode::ServerFull,
-               concat("the server is full (", config.maxPeers, " connections)"));
+        return refuse(peer, RefusalCode::ServerFull,
+                      concat("the server is full (", config.maxPeers, " connections)"));
+    if (fromAddress > config.maxPeersPerAddress) {
+        // One line while the address stays at its cap, however many more it sends.
+        bool quiet = !cappedAddresses.insert(peer.address).second;
+        return refuse(peer, RefusalCode::TooManyFromAddress,
+                      concat("too many connections from ", peer.address, " (at most ",
+                             config.maxPeersPerAddress, ")"),
+                      quiet);
+    }
+    awaitingHello.emplace_back(clock + config.helloSeconds, id);
 }
 
 void ServerCore::disconnected(PeerId id) {
     auto it = peers.find(id);
     if (it == peers.end()) return;
     leave(it->second);
+    auto from = connectionsFrom.find(it->second.address);
+    if (from != connectionsFrom.end()) {
+        if (--from->second < config.maxPeersPerAddress) cappedAddresses.erase(from->first);
+        if (from->second <= 0) connectionsFrom.erase(from);
+    }
     peers.erase(it);
+}
+
+void ServerCore::advanceTo(double seconds) {
+    clock = std::max(clock, seconds);
+    int closed = 0;
+    while (!awaitingHello.empty() && awaitingHello.front().first <= clock) {
+        PeerId id = awaitingHello.front().second;
+        awaitingHello.pop_front();
+        auto it = peers.find(id);
+        if (it == peers.end() || it->second.welcomed || it->second.closing) continue;
+        refuse(it->second, RefusalCode::NoHello,
+               concat("no Hello within ", config.helloSeconds, " s of connecting"), true);
+        ++closed;
+    }
+    if (closed > 0 && log)
+        log(concat("Closed ", closed, closed == 1 ? " connection" : " connections", " that said no Hello within ",
+                   config.helloSeconds, " s"));
 }
 
 void ServerCore::received(PeerId id, std::span<const std::uint8_t> bytes) {
     auto it = peers.find(id);
     if (it == peers.end()) return;
     Peer& peer = it->second;
+    if (peer.closing) return;
     Decoded decoded = decode(bytes);
     if (!decoded.message) return fault(peer, decoded.error);
     if (!peer.welcomed && !std::holds_alternative<Hello>(*decoded.message))
@@ -255,8 +291,9 @@ void ServerCore::sendTo(PeerId peer, const Message& message) {
     output.send(peer, e.bytes, Channel::Reliable);
 }
 
-void ServerCore::refuse(Peer& peer, RefusalCode code, std::string reason) {
-    if (log) log(concat("Refused connection ", peer.id, ": ", reason));
+void ServerCore::refuse(Peer& peer, RefusalCode code, std::string reason, bool quiet) {
+    if (log && !quiet) log(concat("Refused connection ", peer.id, ": ", reason));
+    peer.closing = true;
     sendTo(peer.id, Refused{.code = code, .reason = std::move(reason)});
     output.disconnect(peer.id);
 }

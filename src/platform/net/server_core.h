@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -8,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/net/message_codec.h"
@@ -27,10 +29,15 @@ public:
 
     ServerCore(ServerSettings settings, ServerOutput& output, LogSink log);
 
-    void connected(PeerId peer);
+    // `address` names where the connection comes from (an IPv4 address in dotted form) for the
+    // cap of connections per address.
+    void connected(PeerId peer, std::string address = "local");
     void received(PeerId peer, std::span<const std::uint8_t> bytes);
     // A closed or timed-out connection; its player leaves its room.
     void disconnected(PeerId peer);
+    // The transport's clock, in seconds, never going back; connections that have not said Hello
+    // by their deadline are closed here.
+    void advanceTo(double seconds);
 
     std::size_t peerCount() const { return peers.size(); }
     std::size_t roomCount() const { return rooms.size(); }
@@ -46,6 +53,9 @@ private:
         ServerRoom* room = nullptr;
         std::int32_t actor = 0;
         int faults = 0;
+        std::string address;
+        // Refused: nothing it sends counts any more, the transport is closing it.
+        bool closing = false;
     };
 
     void handle(Peer& peer, const Hello& m);
@@ -69,7 +79,8 @@ private:
     bool inRoom(Peer& peer, std::uint32_t roomId);
     void relayToOthers(const Peer& sender, std::span<const std::uint8_t> bytes, Channel channel);
     void sendTo(PeerId peer, const Message& message);
-    void refuse(Peer& peer, RefusalCode code, std::string reason);
+    // `quiet`: the caller logs it, once for many.
+    void refuse(Peer& peer, RefusalCode code, std::string reason, bool quiet = false);
     void fault(Peer& peer, std::string_view reason);
 
     ServerSettings config;
@@ -78,6 +89,12 @@ private:
     std::unordered_map<PeerId, Peer> peers;
     std::map<std::uint32_t, std::unique_ptr<ServerRoom>> rooms;  // by id, which is creation order
     std::uint32_t nextRoomId = 1;
+    double clock = 0;
+    // Hello deadlines in the order they fall, with the connection they belong to.
+    std::deque<std::pair<double, PeerId>> awaitingHello;
+    std::unordered_map<std::string, int> connectionsFrom;
+    // Addresses whose refusal at the cap was logged; logged again once they fall below it.
+    std::unordered_set<std::string> cappedAddresses;
     std::uint64_t relayed = 0;
     std::uint64_t dropped = 0;
 };

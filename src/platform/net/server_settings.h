@@ -15,6 +15,12 @@ struct ServerSettings {
     int peerTimeoutMs = 4000;
     // Cached instantiations one room may hold; more are refused.
     int cachedInstantiationsPerRoom = 20000;
+    // A connection that has not said Hello within this many seconds is closed: ENet's keep-alives
+    // would otherwise let a silent connection hold its slot for good.
+    double helloSeconds = 5;
+    // Connections held at once from one address; more are refused. Players behind one router
+    // share an address, so this is well above one household.
+    int maxPeersPerAddress = 16;
 };
 
 }  // namespace platform::net
