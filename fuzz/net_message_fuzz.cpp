@@ -45,6 +45,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     core.received(2, bytes);
     core.received(1, bytes);
     core.received(3, bytes);
+    // Past the hello deadline: whoever has not said hello is closed.
+    core.advanceTo(60);
     core.disconnected(2);
     core.disconnected(1);
     return 0;
