@@ -85,19 +85,11 @@ protected:
         }
         return done();
     }
+    // Until the crowd holds as many connections as one address may.
     void startCrowd(const char* from, int count) {
         crowd = std::make_unique<SilentCrowd>(from, server->port(), count);
         ASSERT_TRUE(crowd->host) << "could not bind " << from;
-        // Until every slot the server grants the crowd is taken.
-        std::size_t before = 0;
-        ASSERT_TRUE(stepUntil([&] { return crowd->held() > 0; }));
-        for (int settled = 0; settled < 200; ++settled) {
-            stepUntil([] { return false; }, 0.002);
-            if (server->core().peerCount() != before) {
-                before = server->core().peerCount();
-                settled = 0;
-            }
-        }
+        ASSERT_TRUE(stepUntil([&] { return crowd->held() >= 16; }));
     }
     void startPlayer() {
         player = std::make_unique<Device>(makeDevice(netOptions(content.root, address), "ann"));
@@ -117,9 +109,8 @@ TEST_F(SilentConnections, ThreeHundredFromAnotherAddressLeaveRoomForAPlayerAtOnc
     // A deadline far away, so that only the cap per address can seat the player.
     open(ServerSettings{.helloSeconds = 600});
     startCrowd("127.0.0.2", 300);
-    int heldBefore = crowd->held();
-    EXPECT_LE(heldBefore, 17) << "the cap per address, and one more to be told so";
-    EXPECT_TRUE(log.contains("too many connections from 127.0.0.2 (at most 16)"));
+    ASSERT_TRUE(stepUntil([&] { return log.contains("too many connections from 127.0.0.2 (at most 16)"); }));
+    EXPECT_LE(crowd->held(), 17) << "the cap per address, and one more to be told so";
 
     startPlayer();
     ASSERT_TRUE(stepUntil([&] {
@@ -132,10 +123,9 @@ TEST_F(SilentConnections, ThreeHundredFromAnotherAddressLeaveRoomForAPlayerAtOnc
 }
 
 TEST_F(SilentConnections, FromThePlayersOwnAddressTheyAreClosedAtTheHelloDeadline) {
-    open(ServerSettings{.helloSeconds = 1});
+    open(ServerSettings{.helloSeconds = 2});
     startCrowd("127.0.0.1", 300);
     crowd->stopTrying();
-    ASSERT_GE(crowd->held(), 16);
 
     // The player presses again whenever it is turned away, as a person at the menu would.
     startPlayer();
@@ -150,9 +140,11 @@ TEST_F(SilentConnections, FromThePlayersOwnAddressTheyAreClosedAtTheHelloDeadlin
         if (net.state() == ClientState::ConnectedToMaster) net.joinRandomOrCreateRoom({.maxPlayers = 2});
         return seated();
     }));
-    EXPECT_TRUE(log.contains("that said no Hello within 1 s"));
+    EXPECT_TRUE(log.contains("that said no Hello within 2 s"));
     EXPECT_EQ(crowd->held(), 0);
-    if (!firstRefusal.empty()) EXPECT_NE(firstRefusal.find("too many connections from 127.0.0.1"), std::string::npos) << firstRefusal;
+    // Turned away before the deadline, unless the machine was too slow to try before it.
+    if (!firstRefusal.empty())
+        EXPECT_NE(firstRefusal.find("too many connections from 127.0.0.1"), std::string::npos) << firstRefusal;
 }
 
 // The same rules on the loopback, where the clock is the test's.
