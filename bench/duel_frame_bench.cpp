@@ -46,6 +46,8 @@ struct Duel {
     void step() {
         master->tick(frameTime);
         client->tick(frameTime);
+        // The server's clock: its message rates are measured on it.
+        server.advance(frameTime);
     }
     bool stepUntil(const std::function<bool()>& done, int frames = 1200) {
         for (int i = 0; i < frames && !done(); ++i) step();
@@ -108,6 +110,7 @@ void DuelMasterFrame(benchmark::State& state) {
         duel.master->tick(frameTime);
         state.PauseTiming();
         duel.client->tick(frameTime);
+        duel.server.advance(frameTime);
         gameSeconds += frameTime;
         state.ResumeTiming();
     }

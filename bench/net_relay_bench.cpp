@@ -25,7 +25,8 @@ public:
 // A room of two: the master client is connection 1 (actor 1), the client connection 2 (actor 2).
 struct Room {
     CountingOutput output;
-    ServerCore core{ServerSettings{}, output, {}};
+    // No clock moves here, so no message rate can refill.
+    ServerCore core{ServerSettings{.messagesPerSecond = 0}, output, {}};
     Room() {
         for (PeerId p : {1u, 2u}) {
             core.connected(p);

@@ -1,6 +1,6 @@
 // The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
-// [--peer-timeout-ms N] [--max-peers-per-address N] [--hello-seconds S] [--game-version TEXT].
-// Runs until SIGINT or SIGTERM.
+// [--peer-timeout-ms N] [--max-peers-per-address N] [--hello-seconds S] [--messages-per-second N]
+// [--message-burst N] [--max-room-objects N] [--game-version TEXT]. Runs until SIGINT or SIGTERM.
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -33,6 +33,13 @@ int main(int argc, char** argv) {
     cli.add_option("--hello-seconds", settings.helloSeconds,
                    "seconds a new connection has to say hello before it is closed")
         ->check(CLI::Range(0.1, 600.0));
+    cli.add_option("--messages-per-second", settings.messagesPerSecond,
+                   "messages one connection may send a second on average; 0: no limit")
+        ->check(CLI::Range(0.0, 1000000.0));
+    cli.add_option("--message-burst", settings.messageBurst, "messages one connection may send at once")
+        ->check(CLI::Range(1.0, 1000000.0));
+    cli.add_option("--max-room-objects", settings.objectsPerRoom, "network objects alive at once in one room")
+        ->check(CLI::Range(1, 1000000));
     cli.add_option("--game-version", settings.gameVersion,
                    "game version clients must connect with; empty accepts any")
         ->check([](const std::string& v) {

@@ -66,8 +66,11 @@ public:
         return *players.back();
     }
     void step(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
+        for (int i = 0; i < frames; ++i) {
             for (auto& p : players) p->app->tick(1.0 / 60.0);
+            // The server's clock: its message rates and deadlines are measured on it.
+            server.advance(1.0 / 60.0);
+        }
     }
     bool stepUntil(const std::function<bool()>& done, int maxFrames = 600) {
         for (int i = 0; i < maxFrames; ++i) {

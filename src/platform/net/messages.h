@@ -236,6 +236,24 @@ struct Instantiate {
     }
 };
 
+// To the sender of an Instantiate that the server refused (the room's cap on objects, a view id
+// in use): no other device has the object, so the sender destroys its own copy.
+struct InstantiateRefused {
+    static constexpr MessageKind kind = MessageKind::InstantiateRefused;
+    static constexpr std::string_view name = "InstantiateRefused";
+    std::uint32_t roomId = 0;
+    std::int32_t viewId = 0;
+    RefusalCode code = RefusalCode::TooManyObjects;
+    std::string reason;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.u32(m.roomId);
+        io.i32(m.viewId);
+        io.enumeration(m.code, lastRefusalCode);
+        io.text(m.reason, limits::reasonBytes);
+    }
+};
+
 struct Destroy {
     static constexpr MessageKind kind = MessageKind::Destroy;
     static constexpr std::string_view name = "Destroy";

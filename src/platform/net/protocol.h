@@ -8,7 +8,7 @@
 namespace platform::net {
 
 // Raised on any change to the wire format; a peer speaking another version is refused at connect.
-inline constexpr std::uint16_t protocolVersion = 4;
+inline constexpr std::uint16_t protocolVersion = 5;
 // The embedded server's port on 127.0.0.1, and the standalone server's default.
 inline constexpr std::uint16_t defaultPort = 47120;
 
@@ -38,6 +38,7 @@ enum class MessageKind : std::uint8_t {
     LoadScene = 18,
     Stream = 19,
     JoinOrCreateRoom = 20,
+    InstantiateRefused = 21,
 };
 
 // Who runs a remote call besides its sender's own copy: all players (the sender at once, inside
@@ -54,8 +55,10 @@ enum class RefusalCode : std::uint8_t {
     BadRequest = 6,
     NoHello = 7,
     TooManyFromAddress = 8,
+    TooFast = 9,
+    TooManyObjects = 10,
 };
-inline constexpr RefusalCode lastRefusalCode = RefusalCode::TooManyFromAddress;
+inline constexpr RefusalCode lastRefusalCode = RefusalCode::TooManyObjects;
 
 namespace limits {
 // Whole message, kind byte included.

@@ -25,6 +25,8 @@ void ServerCore::connected(PeerId id, std::string address) {
     Peer& peer = peers[id];
     peer.id = id;
     peer.address = std::move(address);
+    peer.allowance = config.messageBurst;
+    peer.refilledAt = clock;
     int fromAddress = ++connectionsFrom[peer.address];
     if (int(peers.size()) > config.maxPeers)
         return refuse(peer, RefusalCode::ServerFull,
@@ -74,6 +76,7 @@ void ServerCore::received(PeerId id, std::span<const std::uint8_t> bytes) {
     if (it == peers.end()) return;
     Peer& peer = it->second;
     if (peer.closing) return;
+    if (!withinRate(peer, !bytes.empty() && bytes[0] == std::uint8_t(MessageKind::Stream))) return;
     Decoded decoded = decode(bytes);
     if (!decoded.message) return fault(peer, decoded.error);
     if (!peer.welcomed && !std::holds_alternative<Hello>(*decoded.message))
@@ -141,10 +144,14 @@ void ServerCore::createRoom(Peer& peer, int maxPlayers) {
                       CreateRoomFailed{.code = RefusalCode::BadRequest,
                                        .reason = concat("a room holds at most ", limits::playersPerRoom,
                                                         " players, not ", maxPlayers)});
-    if (int(rooms.size()) >= config.maxRooms)
+    if (int(rooms.size()) >= config.maxRooms) {
+        if (log && !roomCapLogged)
+            log(concat("The server holds its maximum of ", config.maxRooms, " rooms: new rooms are refused"));
+        roomCapLogged = true;
         return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
                                                 .reason = concat("the server holds its maximum of ",
                                                                  config.maxRooms, " rooms")});
+    }
     std::uint32_t id = nextRoomId++;
     int capacity = maxPlayers == 0 ? limits::playersPerRoom : maxPlayers;
     auto room = std::make_unique<ServerRoom>(id, concat("Room ", id), capacity);
@@ -170,18 +177,54 @@ void ServerCore::handle(Peer& peer, const SetNickName& m) {
 
 void ServerCore::handle(Peer& peer, const Instantiate& m, std::vector<std::uint8_t>& bytes) {
     if (!inRoom(peer, m.roomId)) return;
-    if (!isValidViewId(m.viewId) || viewOwnerBlock(m.viewId) != peer.actor)
-        return fault(peer,
-                     concat("Instantiate with view id ", m.viewId, ", outside actor ", peer.actor, "'s ids"));
     ServerRoom& room = *peer.room;
+    if (!isValidViewId(m.viewId) || viewOwnerBlock(m.viewId) != peer.actor)
+        return refuseInstantiation(peer, m, RefusalCode::BadRequest,
+                                   concat("view id ", m.viewId, " is outside actor ", peer.actor, "'s ids"));
     if (room.hasCachedView(m.viewId))
-        return fault(peer, concat("Instantiate with view id ", m.viewId, " in use"));
-    if (int(room.cachedInstantiations().size()) >= config.cachedInstantiationsPerRoom)
-        return fault(peer,
-                     concat("Instantiate past the room's ", config.cachedInstantiationsPerRoom, " objects"));
+        return refuseInstantiation(peer, m, RefusalCode::BadRequest, concat("view id ", m.viewId, " is in use"));
+    if (int(room.cachedInstantiations().size()) >= config.objectsPerRoom) {
+        if (log && cappedRooms.insert(room.id()).second)
+            log(concat(room.name(), " holds its maximum of ", config.objectsPerRoom,
+                       " network objects: further instantiations are refused"));
+        return refuseInstantiation(peer, m, RefusalCode::TooManyObjects,
+                                   concat("the room holds its maximum of ", config.objectsPerRoom,
+                                          " network objects"));
+    }
     stampActor(bytes, peer.actor);
     room.cacheInstantiation({peer.actor, m.viewId, bytes});
     relayToOthers(peer, bytes, Channel::Reliable);
+}
+
+// Nobody else has the object, so the sender is told to destroy its own copy.
+void ServerCore::refuseInstantiation(Peer& peer, const Instantiate& m, RefusalCode code, std::string reason) {
+    // The cap was logged once for the room; anything else is the sender's fault.
+    if (code != RefusalCode::TooManyObjects) fault(peer, concat("Instantiate refused: ", reason));
+    sendTo(peer.id, InstantiateRefused{.roomId = m.roomId, .viewId = m.viewId, .code = code, .reason = std::move(reason)});
+}
+
+bool ServerCore::withinRate(Peer& peer, bool stream) {
+    if (config.messagesPerSecond <= 0) return true;
+    peer.allowance =
+        std::min(config.messageBurst, peer.allowance + (clock - peer.refilledAt) * config.messagesPerSecond);
+    peer.refilledAt = clock;
+    if (peer.allowance >= 1) {
+        peer.allowance -= 1;
+        if (peer.overRate && peer.allowance >= config.messageBurst / 2) peer.overRate = false;
+        return true;
+    }
+    ++dropped;
+    if (stream) {
+        if (log && !peer.overRate)
+            log(concat("Connection ", peer.id, " sends more than ", config.messagesPerSecond,
+                       " messages a second: its state streams are dropped until it slows down"));
+        peer.overRate = true;
+        return false;
+    }
+    refuse(peer, RefusalCode::TooFast,
+           concat("more than ", config.messagesPerSecond, " messages a second (", config.messageBurst,
+                  " at once)"));
+    return false;
 }
 
 void ServerCore::handle(Peer& peer, const Destroy& m, std::vector<std::uint8_t>& bytes) {
@@ -193,6 +236,7 @@ void ServerCore::handle(Peer& peer, const Destroy& m, std::vector<std::uint8_t>&
         return fault(peer,
                      concat("Destroy of view ", m.viewId, ", which actor ", peer.actor, " does not own"));
     room.uncacheInstantiation(m.viewId);
+    if (int(room.cachedInstantiations().size()) < config.objectsPerRoom) cappedRooms.erase(room.id());
     stampActor(bytes, peer.actor);
     relayToOthers(peer, bytes, Channel::Reliable);
 }
@@ -253,7 +297,9 @@ void ServerCore::leave(Peer& peer) {
     peer.actor = 0;
     room.remove(actor);
     room.dropCachedOf(actor);
+    if (int(room.cachedInstantiations().size()) < config.objectsPerRoom) cappedRooms.erase(room.id());
     if (room.empty()) {
+        roomCapLogged = false;
         rooms.erase(room.id());
         return;
     }

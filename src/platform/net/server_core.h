@@ -56,6 +56,11 @@ private:
         std::string address;
         // Refused: nothing it sends counts any more, the transport is closing it.
         bool closing = false;
+        // Messages it may still send now, refilled at the message rate.
+        double allowance = 0;
+        double refilledAt = 0;
+        // Its streams are being dropped for the rate; logged once until it slows down.
+        bool overRate = false;
     };
 
     void handle(Peer& peer, const Hello& m);
@@ -75,6 +80,9 @@ private:
     void createRoom(Peer& peer, int maxPlayers);
     void join(Peer& peer, ServerRoom& room);
     void leave(Peer& peer);
+    // Past the rate a stream is dropped and anything else closes the connection.
+    bool withinRate(Peer& peer, bool stream);
+    void refuseInstantiation(Peer& peer, const Instantiate& m, RefusalCode code, std::string reason);
     // Room traffic must name the sender's current room.
     bool inRoom(Peer& peer, std::uint32_t roomId);
     void relayToOthers(const Peer& sender, std::span<const std::uint8_t> bytes, Channel channel);
@@ -95,6 +103,9 @@ private:
     std::unordered_map<std::string, int> connectionsFrom;
     // Addresses whose refusal at the cap was logged; logged again once they fall below it.
     std::unordered_set<std::string> cappedAddresses;
+    // Rooms whose cap on objects was logged; logged again once they fall below it.
+    std::unordered_set<std::uint32_t> cappedRooms;
+    bool roomCapLogged = false;
     std::uint64_t relayed = 0;
     std::uint64_t dropped = 0;
 };

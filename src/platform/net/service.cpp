@@ -305,8 +305,15 @@ void Service::resolve(NetworkView& view) {
 }
 
 void Service::forget(NetworkView& view) {
+    if (unregister(view) && view.identity.instantiated && inRoom() && view.identity.owner == room.localActor)
+        queue(Destroy{.roomId = room.id, .actor = 0, .viewId = view.identity.id});
+}
+
+bool Service::unregister(NetworkView& view) {
     auto it = views.find(view.identity.id);
-    if (it != views.end() && it->second.get() == &view) views.erase(it);
+    if (it == views.end() || it->second.get() != &view) return false;
+    views.erase(it);
+    return true;
 }
 
 Ref<GameObject> Service::spawn(const std::string& templateName, Vector3 position, Quaternion rotation,
@@ -407,7 +414,7 @@ bool Service::destroy(NetworkView& view) {
     if (inRoom()) queue(Destroy{.roomId = room.id, .actor = 0, .viewId = id});
     // Off the network at once, so that no stream update names it after this.
     noteGone(id);
-    forget(view);
+    unregister(view);
     app.scene().destroy(view.gameObject());
     return true;
 }
@@ -439,7 +446,7 @@ void Service::destroyObjectsOf(std::int32_t actor) {
     for (auto& ref : doomed)
         if (NetworkView* view = ref.get()) {
             noteGone(view->id());
-            forget(*view);
+            unregister(*view);
             app.scene().destroy(view->gameObject());
         }
 }

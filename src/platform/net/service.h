@@ -168,6 +168,9 @@ public:
 
     // Used by NetworkView.
     void resolve(NetworkView& view);
+    // The view's object is going. One of this device's own instantiated objects that ends by other
+    // means than destroy() (its own timer, the end of its scene) is destroyed on the other devices
+    // too, and so leaves the room's count of live objects on the server.
     void forget(NetworkView& view);
 
 private:
@@ -207,11 +210,14 @@ private:
     void handle(const NickNameChanged& m);
     void handle(const Instantiate& m);
     void handle(const Destroy& m);
+    void handle(const InstantiateRefused& m);
     void handle(const Rpc& m);
     void handle(const LoadScene& m);
     void handle(const Stream& m);
 
     // Room traffic must be for the current room and from someone in it.
+    // Takes the view off the network; false when it was not on it.
+    bool unregister(NetworkView& view);
     bool fromCurrentRoom(std::uint32_t roomId, std::int32_t actor, std::string_view what);
     void drop(std::string_view reason);
     void endConnection(std::string reason);

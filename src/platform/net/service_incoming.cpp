@@ -258,8 +258,21 @@ void Service::handle(const Destroy& m) {
     if (view->isMine())
         app.log().write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
                                ") was destroyed by actor ", m.actor));
-    forget(*view);
+    unregister(*view);
     noteGone(m.viewId);
+    app.scene().destroy(view->gameObject());
+}
+
+void Service::handle(const InstantiateRefused& m) {
+    if (!fromCurrentRoom(m.roomId, fromServer, "InstantiateRefused")) return;
+    NetworkView* view = findView(m.viewId);
+    // Gone already, for instance with the scene it was in.
+    if (!view) return;
+    if (!view->identity.instantiated || view->identity.owner != room.localActor)
+        return drop(concat("InstantiateRefused for view ", m.viewId, ", which this device did not make"));
+    app.log().write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
+                           ") was refused by the room server: ", m.reason, "; it is destroyed here too"));
+    unregister(*view);
     app.scene().destroy(view->gameObject());
 }
 

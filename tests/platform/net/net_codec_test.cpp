@@ -44,6 +44,7 @@ std::vector<Message> everyKind() {
                         .rotation = {0, 1, 0, 0},
                         .group = 0},
             Destroy{.roomId = 3, .actor = 1, .viewId = 1000001},
+            InstantiateRefused{.roomId = 1, .viewId = 2000001, .code = RefusalCode::TooManyObjects, .reason = "full"},
             Rpc{.roomId = 3,
                 .actor = 1,
                 .target = RpcTarget::MasterClient,
