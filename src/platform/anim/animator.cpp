@@ -1,13 +1,30 @@
 #include "platform/anim/animator.h"
 
+#include <filesystem>
+
 #include "platform/anim/animation_system.h"
 #include "platform/app/app.h"
+#include "platform/content/content.h"
 #include "platform/content/type_registry.h"
 
 namespace platform {
 
+namespace {
+// A controller named in content is read with it, so that a missing or bad one stops the load.
+void checkController(const std::string& name, const JsonCursor& where, ParseContext& ctx) {
+    if (name.empty()) return;
+    if (!isPlainContentName(name)) where.fail("not a controller name: \"" + name + "\"");
+    std::filesystem::path file = std::filesystem::path("animators") / (name + ".json");
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ctx.content.root() / file, ec))
+        where.fail("no animator controller \"" + name + "\" (content/animators/" + name + ".json)");
+    Json doc = ctx.content.readJson(file);
+    AnimatorController::parse(JsonCursor(doc, ctx.content.displayName(file)), name);
+}
+}  // namespace
+
 void Animator::describe(TypeBuilder<Animator>& t) {
-    t.field("controller", &Animator::controller)
+    t.checkedField("controller", &Animator::controller, checkController)
         .field("enabled", &Animator::enabled)
         .field("speed", &Animator::speed)
         .operation("setBool", &Animator::setBool)

@@ -9,6 +9,7 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
 #include "platform/app/frame_pacer.h"
+#include "platform/app/run_content_check.h"
 #include "platform/app/scenario.h"
 #include "platform/app/state_dump.h"
 #include "platform/content/content.h"
@@ -214,6 +215,8 @@ int run(const RunnerOptions& options, const GameHooks& hooks) {
     std::string scene = options.scene;
     if (scene.empty()) scene = app.content().hasScene("Menu") ? "Menu" : "Sandbox";
     try {
+        // What a run would otherwise read only when it first needs it is checked now, with the scene.
+        checkRunContent(app);
         app.scenes().loadSceneNow(scene);
     } catch (const ContentError& e) {
         std::cerr << e.what() << "\n";

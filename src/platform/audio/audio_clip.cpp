@@ -13,11 +13,11 @@ AudioClip parseAudioClip(const JsonCursor& c, ParseContext& ctx) {
     JsonCursor nameAt = c["clip"];
     std::string name = nameAt.text();
     if (!isPlainContentName(name)) nameAt.fail("not a sound name: \"" + name + "\"");
-    // A sound that is not there yet is reported when it is first played; one that is there must be
-    // right, so its faults stop the load that names it.
+    // A sound named in content is read with it, so that a missing or bad one stops the load.
     std::error_code ec;
-    if (std::filesystem::is_regular_file(ctx.content.root() / "sounds" / (name + ".json"), ec))
-        ClipLibrary::readDescription(ctx.content, name);
+    if (!std::filesystem::is_regular_file(ctx.content.root() / "sounds" / (name + ".json"), ec))
+        nameAt.fail("no sound \"" + name + "\" (content/sounds/" + name + ".json)");
+    ClipLibrary::readDescription(ctx.content, name);
     return {name};
 }
 

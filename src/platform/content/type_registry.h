@@ -156,6 +156,22 @@ public:
         return *this;
     }
 
+    // A field whose value names something outside the file (another content file): `check` runs
+    // as the file is read and fails through the cursor, so the load stops at the field.
+    template <class M, class C>
+    requires(std::is_base_of_v<C, T>&& std::is_same_v<typename Codec<M>::Parsed, M>) TypeBuilder& checkedField(std::string name, M C::*member,
+                                                              void (*check)(const M&, const JsonCursor&,
+                                                                            ParseContext&)) {
+        field(std::move(name), member);
+        auto& parse = info.fields.back().parse;
+        parse = [check, read = std::move(parse)](const JsonCursor& c, ParseContext& ctx) {
+            FieldSetter setter = read(c, ctx);
+            check(Codec<M>::parse(c, ctx), c, ctx);
+            return setter;
+        };
+        return *this;
+    }
+
     template <class R, class C, class... A>
     requires std::is_base_of_v<C, T> TypeBuilder& operation(std::string name, R (C::*method)(A...)) {
         OperationInfo op;

@@ -4,6 +4,7 @@
 
 #include "platform/content/content.h"
 #include "platform/core/log.h"
+#include "platform/ui/sprite.h"
 
 namespace platform {
 
@@ -46,6 +47,14 @@ std::map<std::string, SpriteLook, std::less<>> SpriteLibrary::parse(const Json& 
         out.emplace(it.key(), std::move(look));
     }
     return out;
+}
+
+void checkSpriteName(const std::string& name, const JsonCursor& where, const ParseContext& ctx) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(ctx.content.root() / "sprites.json", ec))
+        where.fail("no sprite \"" + name + "\": the content has no sprites.json");
+    auto looks = SpriteLibrary::parse(ctx.content.readJson("sprites.json"), ctx.content.displayName("sprites.json"));
+    if (!looks.count(name)) where.fail("no sprite \"" + name + "\" in " + ctx.content.displayName("sprites.json"));
 }
 
 void SpriteLibrary::load() {

@@ -249,7 +249,8 @@ TEST(AudioSoundFile, TemplateNamingABadSoundFailsToLoad) {
     };
     const Case cases[] = {
         {"../sounds/good", "templates/Bad.json", "/components/0/fields/clip/clip", "not a sound name"},
-        {"broken", "sounds/broken.json", "/length", "length"}};
+        {"broken", "sounds/broken.json", "/length", "length"},
+        {"missing", "templates/Bad.json", "/components/0/fields/clip/clip", "no sound \"missing\""}};
     for (Case c : cases) {
         speaker("Bad", c.clip);
         App app(folder.options());
@@ -266,11 +267,6 @@ TEST(AudioSoundFile, TemplateNamingABadSoundFailsToLoad) {
     GameObject& go = app.scene().instantiate(app.content().findTemplate("Good"));
     EXPECT_EQ(go.getComponent<AudioSource>()->clip, AudioClip{"good"});
     EXPECT_TRUE(go.getComponent<AudioSource>()->isPlaying()) << "plays on awake";
-    // A sound that is not there is found out when it first plays.
-    speaker("Missing", "missing");
-    GameObject& quiet = app.scene().instantiate(app.content().findTemplate("Missing"));
-    EXPECT_FALSE(quiet.getComponent<AudioSource>()->isPlaying());
-    EXPECT_TRUE(app.log().contains("sounds/missing.json"));
 }
 
 TEST(AudioSoundFile, ShippedSoundsSynthesise) {

@@ -228,6 +228,10 @@ struct Table : Behaviour {
 TEST(ContentLoad, RecordsListsEnumsAndAssetReferences) {
     ContentFolder folder;
     folder.write("templates/Knight.json", R"({ "name": "Knight" })");
+    // The sound and the sprite named must be there: they are read with the scene.
+    std::filesystem::create_directories(folder.root / "sounds");
+    folder.write("sounds/attack.json", R"({ "length": 0.1 })");
+    folder.write("sprites.json", R"({ "sprites": { "knight": { "shape": "roundedBox" } } })");
     folder.write("scenes/Test.json", R"({ "objects": [
         { "name": "Box", "components": [ { "type": "MeshRenderer", "fields": { "shape": "sphere" } } ] },
         { "name": "Manager", "components": [ { "type": "Table", "fields": {
