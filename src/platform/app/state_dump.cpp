@@ -59,8 +59,8 @@ Json documentWithoutObjects(App& app, DumpContext& dc) {
     doc["shared"] = std::move(shared);
 
     Json prefs = Json::object();
-    for (const auto& [key, value] : app.prefs().entries())
-        std::visit([&](const auto& v) { prefs[key] = v; }, value);
+    for (const auto& entry : app.prefs().entries())
+        std::visit([&](const auto& v) { prefs[entry.first] = v; }, entry.second);
     doc["preferences"] = std::move(prefs);
 
     scenario_support::dumpInterface(app, doc);
