@@ -7,6 +7,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <limits>
 #include <memory>
@@ -62,6 +63,7 @@ std::unique_ptr<App> battleApp() {
 }
 
 void expectHeldWithinTenPercent(std::size_t first, std::size_t last) {
+    std::printf("heap after the first minute %zu bytes, at the end %zu bytes\n", first, last);
     EXPECT_LE(double(last), double(first) * 1.10)
         << "heap after the first minute " << first << " bytes, at the end " << last << " bytes";
 }
