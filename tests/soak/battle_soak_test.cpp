@@ -14,7 +14,7 @@
 #include <string_view>
 
 #include "battle/autoplay_player.h"
-#include "battle/battle_types.h"
+#include "battle/game_types.h"
 #include "battle/castle.h"
 #include "battle/character.h"
 #include "battle/character_manager.h"
@@ -23,7 +23,6 @@
 #include "platform/app/app.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "settings/settings_types.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
@@ -53,10 +52,7 @@ std::size_t heapInUse() {
 
 std::unique_ptr<App> battleApp() {
     App::Options options;
-    options.registerTypes = [](TypeRegistry& types) {
-        battle::registerTypes(types);
-        settings::registerTypes(types);
-    };
+    options.registerTypes = battle::test::registerGameTypes;
     auto app = std::make_unique<App>(options);
     app->scenes().loadSceneNow("Battle");
     return app;
