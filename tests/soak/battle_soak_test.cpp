@@ -14,11 +14,11 @@
 #include <string_view>
 
 #include "battle/autoplay_player.h"
-#include "battle/game_types.h"
 #include "battle/castle.h"
 #include "battle/character.h"
 #include "battle/character_manager.h"
 #include "battle/enemy_spawner.h"
+#include "battle/game_types.h"
 #include "battle/manager.h"
 #include "platform/app/app.h"
 #include "platform/scene/scene.h"
