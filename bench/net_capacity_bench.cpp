@@ -89,6 +89,8 @@ public:
         ServerSettings settings;
         settings.maxRooms = rooms;
         settings.maxPeers = 2 * rooms;
+        // Every player of the bench comes from 127.0.0.1.
+        settings.maxPeersPerAddress = 2 * rooms;
         std::string error;
         server = EnetServer::open(
             "127.0.0.1", 0, settings, [](std::string_view) {}, error);
