@@ -108,6 +108,32 @@ TEST(CamControllerDesktop, WheelMovesAlongTheViewAxisScaledByFrameTimeAndZoomSpe
     expectNear(rig.transform().position(), start + rig.transform().forward() * 0.2f, "one frame of wheel");
 }
 
+TEST(CamControllerDesktop, WheelScaleMultipliesTheTravelAndTheZoomRangeStopsItAtItsHeights) {
+    // A wheel of 25 for 0.02 s at zoom speed 10 and scale 0.4 is 2 m along the view, which looks 30
+    // degrees down: 1 m of height per unit of `wheel`.
+    struct Case {
+        float startHeight, wheel, endHeight;
+        const char* what;
+    } cases[] = {
+        {20, 1, 19, "inside the range: the whole travel"},
+        {12, 5, 10, "a long zoom in stops at the lowest height"},
+        {88, -5, 90, "a long zoom out stops at the highest height"},
+        {95, -1, 95, "above the range, zooming out goes no further"},
+        {95, 1, 94, "above the range, zooming in comes back"},
+    };
+    for (const Case& c : cases) {
+        CameraRig rig(nullptr, speeds);
+        rig.camera->wheelZoomScale = 0.4f;
+        rig.camera->limitZoom = true;
+        rig.camera->minZoomHeight = 10;
+        rig.camera->maxZoomHeight = 90;
+        rig.transform().setPosition({0, c.startHeight, 0});
+        rig.axis("Mouse ScrollWheel", c.wheel * 25);
+        rig.run(1);
+        EXPECT_NEAR(rig.transform().position().y, c.endHeight, 1e-3f) << c.what;
+    }
+}
+
 TEST(CamControllerDesktop, MiddleButtonTurnsRightAndUpWithTheMouse) {
     CameraRig rig(nullptr, speeds);
     rig.run(1);

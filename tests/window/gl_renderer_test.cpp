@@ -74,5 +74,24 @@ TEST_F(GlRendering, QualityDetailsTakeEffectInTheNextFrame) {
     }
 }
 
+TEST_F(GlRendering, TheTextureLimitAndAnisotropicFilteringReachTheSurfacePatterns) {
+    QualitySettings& q = app->quality();
+    struct Limit {
+        int asked, base;
+    } limits[] = {{0, 0}, {1, 1}, {3, 3}, {-2, 0}, {40, 9}};  // 512 texels: levels 0 to 9
+    for (const Limit& l : limits) {
+        q.masterTextureLimit = l.asked;
+        EXPECT_EQ(frame().textureBaseLevel, l.base) << "texture limit " << l.asked;
+    }
+    q.anisotropicFiltering = AnisotropicFiltering::Disable;
+    EXPECT_EQ(frame().anisotropy, 1.0f);
+    q.anisotropicFiltering = AnisotropicFiltering::Enable;
+    float enabled = frame().anisotropy;
+    q.anisotropicFiltering = AnisotropicFiltering::ForceEnable;
+    float forced = frame().anisotropy;
+    EXPECT_GE(enabled, 1.0f);
+    EXPECT_GE(forced, enabled);
+}
+
 }  // namespace
 }  // namespace platform

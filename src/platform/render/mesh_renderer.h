@@ -26,12 +26,26 @@ struct EnumNames<MeshShape> {
          {"plane", MeshShape::Plane}}};
 };
 
+// A surface pattern the renderer makes at load: grass for the ground, stone for walls, trodden
+// earth for paths. Its colour tints the shape's colour; none leaves the colour flat.
+enum class MeshTexture { None, Grass, Stone, Earth };
+
+template <>
+struct EnumNames<MeshTexture> {
+    static constexpr std::array<std::pair<std::string_view, MeshTexture>, 4> table{
+        {{"none", MeshTexture::None},
+         {"grass", MeshTexture::Grass},
+         {"stone", MeshTexture::Stone},
+         {"earth", MeshTexture::Earth}}};
+};
+
 // A built-in shape of unit size, scaled by its transform, drawn in one colour: the game needs no
 // art files to be played.
 class MeshRenderer final : public Component {
 public:
     MeshShape shape = MeshShape::Box;
     Color color = Color::white();
+    MeshTexture texture = MeshTexture::None;
     bool enabled = true;
     bool castShadows = true;
 

@@ -14,6 +14,7 @@
 #include "platform/render/screen.h"
 #include "platform/render/window/imgui_gl_backend.h"
 #include "platform/render/window/mesh_pass.h"
+#include "platform/render/window/procedural_textures.h"
 #include "platform/render/window/scene_target.h"
 #include "platform/render/window/shadow_map.h"
 #include "platform/render/window/ui_painter.h"
@@ -49,6 +50,7 @@ int supportedSamples(int asked, int max) {
 GlRenderer::GlRenderer(App& app)
     : target(std::make_unique<SceneTarget>()),
       meshes(std::make_unique<MeshPass>()),
+      surfaces(std::make_unique<ProceduralTextures>()),
       shadows(std::make_unique<ShadowMap>()),
       quads(std::make_unique<WorldQuadPass>()),
       imgui(std::make_unique<ImGuiGlBackend>(fontFile, app.log())),
@@ -106,7 +108,10 @@ void GlRenderer::render(App& app) {
     lighting.eye = view.position;
     lighting.eyeForward = view.rotation * Vector3::forward();
     Matrix4 viewProjection = view.viewProjection();
-    meshes->drawLit(viewProjection, lighting, shadowInputs);
+    surfaces->apply(q.masterTextureLimit, q.anisotropicFiltering);
+    stats.textureBaseLevel = surfaces->baseLevel();
+    stats.anisotropy = surfaces->anisotropy();
+    meshes->drawLit(viewProjection, lighting, shadowInputs, *surfaces);
     stats.quads =
         quads->draw(app, viewProjection, view.rotation * Vector3::right(), view.rotation * Vector3::up());
     glDisable(GL_CULL_FACE);

@@ -12,6 +12,7 @@ class HouseAdPainter;
 
 class ImGuiGlBackend;
 class MeshPass;
+class ProceduralTextures;
 class SceneTarget;
 class ShadowMap;
 class UiPainter;
@@ -34,12 +35,15 @@ public:
     struct Stats {
         std::size_t meshes = 0, quads = 0;
         int samples = 0, cascades = 0;
+        int textureBaseLevel = 0;  // the finest mip level of the surface patterns in use
+        float anisotropy = 1;
     };
     const Stats& lastFrame() const { return stats; }
 
 private:
     std::unique_ptr<SceneTarget> target;
     std::unique_ptr<MeshPass> meshes;
+    std::unique_ptr<ProceduralTextures> surfaces;
     std::unique_ptr<ShadowMap> shadows;
     std::unique_ptr<WorldQuadPass> quads;
     std::unique_ptr<ImGuiGlBackend> imgui;

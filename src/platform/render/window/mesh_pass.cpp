@@ -19,10 +19,12 @@ layout(location = 2) in vec3 iPosition;
 layout(location = 3) in vec4 iRotation;
 layout(location = 4) in vec3 iScale;
 layout(location = 5) in vec4 iColor;
+layout(location = 6) in float iTexture;
 uniform mat4 uViewProjection;
 out vec3 vWorld;
 out vec3 vNormal;
 out vec4 vColor;
+flat out float vTexture;
 vec3 rotate(vec4 q, vec3 v) {
     vec3 t = 2.0 * cross(q.xyz, v);
     return v + q.w * t + cross(q.xyz, t);
@@ -34,6 +36,7 @@ void main() {
     vWorld = world;
     vNormal = rotate(iRotation, aNormal / s);
     vColor = iColor;
+    vTexture = iTexture;
     gl_Position = uViewProjection * vec4(world, 1.0);
 }
 )";
@@ -42,6 +45,9 @@ const char* litFragment = R"(#version 330 core
 in vec3 vWorld;
 in vec3 vNormal;
 in vec4 vColor;
+flat in float vTexture;
+uniform sampler2DArray uSurfaces;
+uniform float uSurfaceScale[3];
 uniform vec3 uToLight;
 uniform vec3 uLightColor;
 uniform vec3 uAmbient;
@@ -76,14 +82,25 @@ float lightReaching(vec3 world, vec3 n) {
     float fade = clamp((uShadowDistance - d) / (0.1 * uShadowDistance), 0.0, 1.0);
     return mix(1.0, sum * 0.25, fade);
 }
+// The pattern laid along the face's main axis in world units, doubled around mid-grey; plain white
+// for an untextured shape. Sampled on every fragment, outside any branch, so the mip level and the
+// anisotropy come from the true screen-space derivatives.
+vec3 surface(vec3 world, vec3 n) {
+    vec3 a = abs(n);
+    vec2 uv = a.y >= a.x && a.y >= a.z ? world.xz : (a.x >= a.z ? world.zy : world.xy);
+    int layer = clamp(int(vTexture + 0.5) - 1, 0, 2);
+    vec3 t = texture(uSurfaces, vec3(uv * uSurfaceScale[layer], float(layer))).rgb * 2.0;
+    return mix(vec3(1.0), t, step(0.5, vTexture));
+}
 void main() {
     vec3 n = normalize(vNormal);
     if (!gl_FrontFacing) n = -n;
+    vec3 albedo = vColor.rgb * surface(vWorld, n);
     float facing = max(dot(n, uToLight), 0.0);
     float light = facing > 0.0 ? lightReaching(vWorld, n) : 1.0;
     // A little light from the sky side keeps faces turned away from the sun readable.
     float sky = 0.15 * (0.5 + 0.5 * n.y);
-    vec3 c = vColor.rgb * (uAmbient + sky + uLightColor * facing * light);
+    vec3 c = albedo * (uAmbient + sky + uLightColor * facing * light);
     fragColor = vec4(c, vColor.a);
 }
 )";
@@ -142,7 +159,8 @@ MeshPass::MeshPass()
             std::size_t offset;
         };
         for (Attr a : {Attr{2, 3, offsetof(Instance, position)}, Attr{3, 4, offsetof(Instance, rotation)},
-                       Attr{4, 3, offsetof(Instance, scale)}, Attr{5, 4, offsetof(Instance, color)}}) {
+                       Attr{4, 3, offsetof(Instance, scale)}, Attr{5, 4, offsetof(Instance, color)},
+                       Attr{6, 1, offsetof(Instance, texture)}}) {
             glEnableVertexAttribArray(a.index);
             glVertexAttribPointer(a.index, a.size, GL_FLOAT, GL_FALSE, sizeof(Instance),
                                   reinterpret_cast<void*>(a.offset));
@@ -183,6 +201,7 @@ std::size_t MeshPass::collect(const Scene& scene, Vector3 eye, float pixelsPerUn
         inst.color[1] = r->color.g;
         inst.color[2] = r->color.b;
         inst.color[3] = std::min(r->color.a, 1.0f);
+        inst.texture = float(int(r->texture));
         std::size_t s = std::size_t(r->shape);
         if (s >= std::size_t(shapeCount)) continue;
         Vector3 sc = t.lossyScale();
@@ -241,7 +260,8 @@ void MeshPass::drawDepth(const Matrix4& lightViewProjection) {
     glBindVertexArray(0);
 }
 
-void MeshPass::drawLit(const Matrix4& viewProjection, const Lighting& l, const ShadowInputs& shadows) {
+void MeshPass::drawLit(const Matrix4& viewProjection, const Lighting& l, const ShadowInputs& shadows,
+                       const ProceduralTextures& surfaces) {
     lit.use();
     glUniformMatrix4fv(lit.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());
     Vector3 toLight = l.toLight.normalized();
@@ -259,6 +279,12 @@ void MeshPass::drawLit(const Matrix4& viewProjection, const Lighting& l, const S
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, shadows.texture);
     glUniform1i(lit.uniform("uShadowMap"), 0);
+    surfaces.bind(GL_TEXTURE1);
+    glUniform1i(lit.uniform("uSurfaces"), 1);
+    // World metres per repeat of grass, stone and earth.
+    const float scales[ProceduralTextures::layers] = {1.0f / 6, 1.0f / 3, 1.0f / 5};
+    glUniform1fv(lit.uniform("uSurfaceScale"), ProceduralTextures::layers, scales);
+    glActiveTexture(GL_TEXTURE0);
 
     for (Batch& b : batches) {
         if (b.opaque.empty()) continue;

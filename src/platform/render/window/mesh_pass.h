@@ -11,6 +11,7 @@
 #include "platform/render/mesh_renderer.h"
 #include "platform/render/window/gl_program.h"
 #include "platform/render/window/matrix4.h"
+#include "platform/render/window/procedural_textures.h"
 
 namespace platform {
 
@@ -52,7 +53,8 @@ public:
     // `pixelsPerUnitAtOneMetre` pixels; returns how many there are.
     std::size_t collect(const Scene& scene, Vector3 eye, float pixelsPerUnitAtOneMetre);
     void drawDepth(const Matrix4& lightViewProjection);
-    void drawLit(const Matrix4& viewProjection, const Lighting& lighting, const ShadowInputs& shadows);
+    void drawLit(const Matrix4& viewProjection, const Lighting& lighting, const ShadowInputs& shadows,
+                 const ProceduralTextures& surfaces);
 
 private:
     struct Instance {
@@ -60,6 +62,7 @@ private:
         float rotation[4];
         float scale[3];
         float color[4];
+        float texture;  // MeshTexture as a number; 0 untextured
     };
     struct Batch {
         GLuint vao = 0, vertices = 0, indices = 0, instances = 0;
