@@ -7,25 +7,41 @@ game=build/default/apps/ramparts/ramparts
 out=docs/screenshots
 here=tests/window/scenarios
 mkdir -p "$out"
+# shot NAME WxH ARGS...
 shot() {
-    local name=$1
-    shift
-    echo "== $name"
-    "$game" --screen 1280x720 --screenshot "$out/$name.png" "$@" | grep -v '^$' || true
+    local name=$1 size=$2
+    shift 2
+    echo "== $name ($size)"
+    "$game" --screen "$size" --screenshot "$out/$name.png" "$@" | grep -v '^$' || true
 }
-[ -f content/scenes/Menu.json ] && shot menu --scene Menu --frames 30
-shot sandbox --scene Sandbox --frames 60
+if [ -f content/scenes/Menu.json ]; then
+    shot menu 1280x720 --scene Menu --frames 30
+    shot how-to-play 1280x720 --scene Menu --frames 30 --input "$here/how_to_play.json"
+    shot how-to-play-phone 1080x2340 --scene Menu --frames 30 --input "$here/how_to_play.json"
+fi
+shot sandbox 1280x720 --scene Sandbox --frames 60
 if [ -f content/scenes/Battle.json ]; then
-    shot battle-start --scene Battle --frames 30
-    shot battle-in-progress --scene Battle --frames 420 --input "$here/battle_in_progress.json"
-    shot victory --scene Battle --frames 360 --input "$here/victory.json"
-    shot settings --scene Battle --frames 20 --input "$here/open_settings.json"
+    shot battle-start 1280x720 --scene Battle --frames 30
+    # The same fight on each screen shape: 1080p, 720p and a phone held both ways (touch layout).
+    shot battle-1080p 1920x1080 --scene Battle --frames 260 --input "$here/battle_in_progress.json"
+    shot battle-in-progress 1280x720 --scene Battle --frames 260 --input "$here/battle_in_progress.json"
+    shot battle-phone-portrait 1080x2340 --scene "Battle Mobile" --frames 260 --input "$here/battle_in_progress.json"
+    shot battle-phone-landscape 2340x1080 --scene "Battle Mobile" --frames 260 --input "$here/battle_in_progress.json"
+    # Close up: each kind's silhouette, the side's ring and trim, health bars; the price on each button.
+    shot unit-silhouettes 1280x720 --scene Battle --frames 150 --input "$here/unit_silhouettes.json"
+    shot move-marker 1280x720 --scene Battle --frames 60 --input "$here/move_order.json"
+    # The ground, path and walls at full texture quality with anisotropic filtering, then at an
+    # eighth of the texels without it.
+    shot textures-full 1280x720 --scene Battle --frames 40 --input "$here/textures_full.json"
+    shot textures-low 1280x720 --scene Battle --frames 40 --input "$here/textures_low.json"
+    shot victory 1280x720 --scene Battle --frames 360 --input "$here/victory.json"
+    shot settings 1280x720 --scene Battle --frames 20 --input "$here/open_settings.json"
     # The house ads, each placement over the scene where a player meets it.
-    shot ad-interstitial --scene Battle --frames 80 --input "$here/ads_interstitial.json"
-    shot ad-rewarded --scene Battle --frames 60 --input "$here/ads_rewarded.json"
+    shot ad-interstitial 1280x720 --scene Battle --frames 80 --input "$here/ads_interstitial.json"
+    shot ad-rewarded 1280x720 --scene Battle --frames 60 --input "$here/ads_rewarded.json"
 fi
 if [ -f content/scenes/Menu.json ]; then
-    shot ad-banner --scene Menu --frames 40
-    shot ad-rewarded-interstitial --scene Menu --frames 70 --input "$here/ads_rewarded_interstitial.json"
-    shot ad-app-open --scene Menu --frames 70 --input "$here/ads_app_open.json"
+    shot ad-banner 1280x720 --scene Menu --frames 40
+    shot ad-rewarded-interstitial 1280x720 --scene Menu --frames 70 --input "$here/ads_rewarded_interstitial.json"
+    shot ad-app-open 1280x720 --scene Menu --frames 70 --input "$here/ads_app_open.json"
 fi
