@@ -4,10 +4,12 @@
 // (four datagrams), the other player's one small view. Sustained means the 99th percentile of the
 // forward delay (a sender's send to the other player's receipt) under 20 ms and every call and
 // stream datagram arriving. The relay's thread is pinned to one core (the affinity taskset sets);
-// the clients run on the other cores, which the forwarder's figure shows are not the limit.
+// the clients run on the other cores.
 //
-// Measured 2026-12-25 on 15 shared cores: see rooms_sustained in the output; the figure is kept in
-// docs/protocol.md beside --max-peers.
+// Measured 2026-12-25 on 15 cores shared with other builds (load average 77-112): 118 rooms for the
+// room server, 137 for the bare forwarder, both limited by a few lost stream datagrams rather than
+// by delay or by the relay core (under half busy). docs/protocol.md keeps the figure beside
+// --max-peers; measure again on a quiet machine before sizing a deployment from it.
 
 #include <benchmark/benchmark.h>
 #include <enet/enet.h>
