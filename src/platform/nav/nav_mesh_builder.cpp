@@ -151,10 +151,17 @@ void NavMeshBuilder::rebuild(dtNavMesh& mesh, const std::vector<NavCarve>& carve
     float tileWorld = float(tileCells) * config.cellSize;
     // Carving widens by the agent radius, so neighbours within it are touched too.
     float pad = config.agentRadius + config.cellSize;
-    int x0 = std::max(0, int(std::floor((lo.x - pad - bmin[0]) / tileWorld)));
-    int x1 = std::min(tilesX - 1, int(std::floor((hi.x + pad - bmin[0]) / tileWorld)));
-    int z0 = std::max(0, int(std::floor((lo.z - pad - bmin[2]) / tileWorld)));
-    int z1 = std::min(tilesZ - 1, int(std::floor((hi.z + pad - bmin[2]) / tileWorld)));
+    // Clamped before the conversion: an obstacle may stand far off the mesh (a position from the
+    // network), and a float past the int range does not convert.
+    auto tile = [&](float world, float origin, int count) {
+        float t = std::floor((world - origin) / tileWorld);
+        if (!(t >= -1)) return -1;
+        return t > float(count) ? count : int(t);
+    };
+    int x0 = std::max(0, tile(lo.x - pad, bmin[0], tilesX));
+    int x1 = std::min(tilesX - 1, tile(hi.x + pad, bmin[0], tilesX));
+    int z0 = std::max(0, tile(lo.z - pad, bmin[2], tilesZ));
+    int z1 = std::min(tilesZ - 1, tile(hi.z + pad, bmin[2], tilesZ));
     for (int z = z0; z <= z1; ++z)
         for (int x = x0; x <= x1; ++x) {
             mesh.removeTile(mesh.getTileRefAt(x, z, 0), nullptr, nullptr);

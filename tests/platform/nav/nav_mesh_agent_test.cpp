@@ -225,3 +225,12 @@ TEST_F(NavAgent, ACrowdSentToOnePointSettlesWithoutStacking) {
                 ++close;
     EXPECT_EQ(close, 0);
 }
+
+TEST_F(NavAgent, AnObstacleFarOffTheMeshCarvesNothingAndBreaksNothing) {
+    // A position from the network may be finite yet far past any tile index an int holds.
+    ASSERT_TRUE(app.navigation().build());
+    int before = app.navigation().polygonCount();
+    wall({-1.2e19f, 1, 3e19f}, {2, 2, 2});
+    run(0.5);
+    EXPECT_EQ(app.navigation().polygonCount(), before);
+}
