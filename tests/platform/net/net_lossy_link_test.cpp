@@ -73,14 +73,17 @@ protected:
 TEST_F(LossyLink, ReliableCallsArriveExactlyOnceAndInOrderAndStreamsCarryOn) {
     std::vector<std::string> expected;
     for (int i = 0; i < 60; ++i) {
+        ASSERT_NE(ann.probe(id), nullptr) << "the link was lost";
         ann.probe(id)->outgoing = {Value(i)};
         ann.net().findView(id)->rpc("Hit", RpcTarget::Others, {Value(i)});
         expected.push_back("Hit " + std::to_string(i));
         step();
         step();
     }
-    ASSERT_TRUE(stepUntil([&] { return bob.probe(id)->events.size() >= expected.size(); }));
+    // A link given up for lost takes the view with it: that is a failure to report, not a crash.
+    ASSERT_TRUE(stepUntil([&] { return !bob.probe(id) || bob.probe(id)->events.size() >= expected.size(); }));
     for (int i = 0; i < 30; ++i) step();
+    ASSERT_NE(bob.probe(id), nullptr) << "the link was lost";
     EXPECT_EQ(bob.probe(id)->events, expected);
     // About 20 writes at 10 a second; a lost or late one is simply skipped, never read out of turn.
     const auto& got = bob.probe(id)->incoming;
