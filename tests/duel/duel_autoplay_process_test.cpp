@@ -52,8 +52,9 @@ TEST_P(DuelAutoplayProcesses, BothFinishWithOneVictoryAndTheKillsCrossed) {
         ASSERT_FALSE(proxy->address().empty()) << "ramparts-fault-proxy did not start";
     }
     std::string address = proxy ? proxy->address() : server.address();
-    // Five minutes of game time and a little for the menus.
-    const std::string frames = std::to_string(60 * 60 * 5 + 600);
+    // Five minutes of game time, and two for the menus: a player waits there, frame by frame at the
+    // wall clock's pace, for the other process to start, which on a busy machine takes seconds.
+    const std::string frames = std::to_string(60 * 60 * 5 + 60 * 60 * 2);
     test::ScratchFolder annFolder, bobFolder;
     auto start = [&](const std::string& name, const test::ScratchFolder& folder) {
         return std::make_unique<test::GameProcess>(
