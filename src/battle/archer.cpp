@@ -1,8 +1,6 @@
 #include "battle/archer.h"
 
-#include <cmath>
-
-#include "battle/arrow.h"
+#include "battle/bow_cycle.h"
 #include "battle/character.h"
 #include "platform/anim/animator.h"
 #include "platform/content/type_registry.h"
@@ -13,40 +11,24 @@ namespace battle {
 
 using namespace platform;
 
-namespace {
-// The release point of the attack cycle, and the part of it in which the bow shows an arrow.
-constexpr float releaseAt = 0.95f;
-constexpr float drawFrom = 0.25f;
-// Longer than the release window of any cycle up to 10 s, so one cycle fires once.
-constexpr float shotLock = 0.5f;
-}  // namespace
 
 void archer::start() { animator = getComponent<Animator>(); }
 
 void archer::update() {
     if (!animator) return;
-    float normalized = animator->currentStateNormalizedTime(0);
-    float c = normalized - std::floor(normalized);
-
-    if (c >= releaseAt && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
-
-    if (animationArrow) {
-        bool drawing = c > drawFrom && c < releaseAt;
-        if (animationArrow->activeSelf() != drawing) animationArrow->setActive(drawing);
-    }
+    float c = BowCycle::position(*animator);
+    if (c >= BowCycle::releaseAt && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
+    BowCycle::showDrawing(animationArrow.get(), c);
 }
 
 Routine archer::Shoot() {
     shooting = true;
     // Without a template or a spawn point there is nothing to fire, but the lock still holds.
-    if (arrow && arrowSpawner) {
-        Transform& spawn = arrowSpawner->transform();
-        GameObject& shot = scene().instantiate(arrow, spawn.position(), spawn.rotation());
+    if (Ref<GameObject> shot = BowCycle::loose(scene(), arrow, arrowSpawner.get(), gameObject())) {
         newArrow = shot;
-        if (auto* logic = shot.getComponent<Arrow>()) logic->arrowOwner = gameObject();
         addArrowForce = true;
     }
-    co_await WaitForSeconds{shotLock};
+    co_await WaitForSeconds{BowCycle::shotLock};
     shooting = false;
 }
 

@@ -1,8 +1,6 @@
 #include "duel/archer.h"
 
-#include <cmath>
-
-#include "battle/arrow.h"
+#include "battle/bow_cycle.h"
 #include "duel/unit.h"
 #include "platform/anim/animator.h"
 #include "platform/content/type_registry.h"
@@ -14,36 +12,23 @@ namespace duel {
 
 using namespace platform;
 
-namespace {
-constexpr float releaseAt = 0.95f;
-constexpr float drawFrom = 0.25f;
-// Longer than the release window of a cycle, so that one cycle fires once.
-constexpr float shotLock = 0.5f;
-}  // namespace
 
 void Archer::start() { animator = getComponent<Animator>(); }
 
 void Archer::update() {
     if (!animator) return;
-    float normalized = animator->currentStateNormalizedTime(0);
-    float t = normalized - std::floor(normalized);
-    if (t >= releaseAt && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
-    if (animationArrow) {
-        bool drawing = t > drawFrom && t < releaseAt;
-        if (animationArrow->activeSelf() != drawing) animationArrow->setActive(drawing);
-    }
+    float t = battle::BowCycle::position(*animator);
+    if (t >= battle::BowCycle::releaseAt && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
+    battle::BowCycle::showDrawing(animationArrow.get(), t);
 }
 
 Routine Archer::Shoot() {
     shooting = true;
-    if (arrow && arrowSpawner) {
-        Transform& spawn = arrowSpawner->transform();
-        GameObject& shot = scene().instantiate(arrow, spawn.position(), spawn.rotation());
+    if (Ref<GameObject> shot = battle::BowCycle::loose(scene(), arrow, arrowSpawner.get(), gameObject())) {
         newArrow = shot;
-        if (auto* logic = shot.getComponent<battle::Arrow>()) logic->arrowOwner = gameObject();
         addArrowForce = true;
     }
-    co_await WaitForSeconds{shotLock};
+    co_await WaitForSeconds{battle::BowCycle::shotLock};
     shooting = false;
 }
 

@@ -422,7 +422,7 @@ bool CastleMultiplayer::allowInstantiation(const net::InstantiationRequest& requ
     try {
         if (app().content().hasTemplate(request.templateName)) {
             TemplateRef tmpl = app().content().findTemplate(request.templateName);
-            for (const TemplateNode::ComponentSpec& c : tmpl->root().components)
+            for (const TemplateNode::ComponentEntry& c : tmpl->root().components)
                 castle = castle || (c.type && c.type->name == "CastleMultiplayer");
         }
     } catch (const ContentError&) {

@@ -8,7 +8,7 @@
 #include <regex>
 #include <string>
 
-#include "listening_process.h"
+#include "duel_room_server.h"
 #include "support/game_process.h"
 #include "support/game_run.h"
 #include "support/scratch_folder.h"
@@ -42,16 +42,9 @@ class DuelAutoplayProcesses : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DuelAutoplayProcesses, BothFinishWithOneVictoryAndTheKillsCrossed) {
     const Case& c = GetParam();
-    test::ListeningProcess server(RAMPARTS_SERVER, {"--port", "0", "--bind", "127.0.0.1"});
-    ASSERT_FALSE(server.address().empty()) << "ramparts-server did not start";
-    std::optional<test::ListeningProcess> proxy;
-    if (c.badLink) {
-        proxy.emplace(RAMPARTS_FAULT_PROXY, std::vector<std::string>{"--listen", "0", "--bind", "127.0.0.1",
-                                                                     "--target", server.address(), "--seed", "11",
-                                                                     "--loss", "0.05", "--delay-ms", "100"});
-        ASSERT_FALSE(proxy->address().empty()) << "ramparts-fault-proxy did not start";
-    }
-    std::string address = proxy ? proxy->address() : server.address();
+    duel::test::DuelRoomServer room(c.badLink, 11);
+    ASSERT_TRUE(room.problem.empty()) << room.problem;
+    const std::string& address = room.address();
     // Five minutes of game time, and two for the menus: a player waits there, frame by frame at the
     // wall clock's pace, for the other process to start, which on a busy machine takes seconds.
     const std::string frames = std::to_string(60 * 60 * 5 + 60 * 60 * 2);

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "listening_process.h"
+#include "duel_room_server.h"
 #include "support/dump_reading.h"
 #include "support/game_process.h"
 #include "support/game_run.h"
@@ -89,16 +89,9 @@ class DuelProcesses : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DuelProcesses, MeetPlayAndSeeTheResultOnTheRightSides) {
     const Case& c = GetParam();
-    test::ListeningProcess server(RAMPARTS_SERVER, {"--port", "0", "--bind", "127.0.0.1"});
-    ASSERT_FALSE(server.address().empty()) << "ramparts-server did not start";
-    std::optional<test::ListeningProcess> proxy;
-    if (c.badLink) {
-        proxy.emplace(RAMPARTS_FAULT_PROXY, std::vector<std::string>{"--listen", "0", "--bind", "127.0.0.1",
-                                                                     "--target", server.address(), "--seed", "7",
-                                                                     "--loss", "0.05", "--delay-ms", "100"});
-        ASSERT_FALSE(proxy->address().empty()) << "ramparts-fault-proxy did not start";
-    }
-    std::string address = proxy ? proxy->address() : server.address();
+    duel::test::DuelRoomServer room(c.badLink, 7);
+    ASSERT_TRUE(room.problem.empty()) << room.problem;
+    const std::string& address = room.address();
 
     test::ScratchFolder annFolder, bobFolder;
     auto start = [&](const Player& p, const test::ScratchFolder& folder) {

@@ -217,7 +217,7 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
             std::string typeName = entry["type"].text();
             const TypeInfo* type = app.types().find(typeName);
             if (!type || !type->create) entry["type"].fail("unknown component type \"" + typeName + "\"");
-            TemplateNode::ComponentSpec declared{type, true, {}};
+            TemplateNode::ComponentEntry declared{type, true, {}};
             if (entry.has("enabled")) declared.enabled = entry["enabled"].boolean();
             if (entry.has("fields")) declared.fields = parseFields(*type, entry["fields"], ctx);
             node.components.push_back(std::move(declared));
@@ -372,11 +372,11 @@ void Content::readVariant(const JsonCursor& root, ParseContext& ctx, SceneDraft&
                     node->overrides.push_back({type, std::move(parsed), fc.file(), fc.pointer()});
                     continue;
                 }
-                TemplateNode::ComponentSpec* spec = nullptr;
+                TemplateNode::ComponentEntry* entry = nullptr;
                 for (auto& c : node->components)
-                    if (!spec && c.type == type) spec = &c;
-                if (!spec) fc.fail("object \"" + it.key() + "\" has no " + type->name);
-                for (auto& value : parsed) spec->fields.push_back(std::move(value));
+                    if (!entry && c.type == type) entry = &c;
+                if (!entry) fc.fail("object \"" + it.key() + "\" has no " + type->name);
+                for (auto& value : parsed) entry->fields.push_back(std::move(value));
             }
         }
     }

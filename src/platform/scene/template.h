@@ -17,7 +17,7 @@ class Template;
 struct TemplateNode {
     // Each field with the value to set, in file order.
     using FieldValues = std::vector<std::pair<const FieldInfo*, FieldSetter>>;
-    struct ComponentSpec {
+    struct ComponentEntry {
         const TypeInfo* type = nullptr;
         bool enabled = true;
         FieldValues fields;
@@ -38,7 +38,7 @@ struct TemplateNode {
     std::optional<Vector3> position;
     std::optional<Quaternion> rotation;
     std::optional<Vector3> scale;
-    std::vector<ComponentSpec> components;
+    std::vector<ComponentEntry> components;
     std::vector<Override> overrides;
     std::vector<TemplateNode> children;
 };
