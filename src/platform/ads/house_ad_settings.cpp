@@ -2,9 +2,11 @@
 
 #include <cmath>
 #include <fstream>
+#include <sstream>
 
 #include "platform/content/content_error.h"
 #include "platform/content/json_cursor.h"
+#include "platform/content/json_text.h"
 #include "platform/core/log.h"
 
 namespace platform::ads {
@@ -89,12 +91,12 @@ HouseAdSettings HouseAdSettings::load(const std::filesystem::path& file, Log& lo
     if (!in) return s;
     std::string name = "content/" + file.filename().string();
     try {
-        Json doc = Json::parse(in);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json doc = parseJsonText(text.str(), name);
         s.apply(JsonCursor(doc, name));
     } catch (const ContentError& e) {
         log.write(std::string(e.what()) + "; using the built-in ad settings");
-    } catch (const Json::exception& e) {
-        log.write(name + ": not JSON (" + e.what() + "); using the built-in ad settings");
     }
     return s;
 }

@@ -8,6 +8,7 @@
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
+#include "platform/content/json_text.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/value_json.h"
 #include "platform/core/text.h"
@@ -195,13 +196,7 @@ Scenario Scenario::load(const std::filesystem::path& file) {
     if (!in) throw ContentError(shown, "", "cannot open the scenario file");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    Json doc;
-    try {
-        doc = Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        throw ContentError(shown, "", std::string("not valid JSON: ") + e.what());
-    }
-    return parse(doc, shown);
+    return parse(parseJsonText(buffer.str(), shown), shown);
 }
 
 Scenario Scenario::parse(const Json& doc, const std::string& fileName) {

@@ -1,9 +1,11 @@
 #include "platform/content/content.h"
 
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "platform/app/app.h"
+#include "platform/content/json_text.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/text.h"
@@ -96,11 +98,7 @@ Json Content::readJson(const std::filesystem::path& relative) const {
     if (!in) throw ContentError(shown, "", "cannot open the file");
     std::stringstream buffer;
     buffer << in.rdbuf();
-    try {
-        return Json::parse(buffer.str());
-    } catch (const Json::parse_error& e) {
-        throw ContentError(shown, "", std::string("not valid JSON: ") + e.what());
-    }
+    return parseJsonText(buffer.str(), shown);
 }
 
 bool Content::hasTemplate(std::string_view name) const {
@@ -116,7 +114,13 @@ bool Content::hasScene(std::string_view name) const {
 TemplateRef Content::templateFor(const JsonCursor& where) {
     std::string name = where.text();
     if (!isPlainContentName(name)) where.fail("not a template name: \"" + name + "\"");
-    if (auto it = templates.find(name); it != templates.end()) return TemplateRef(it->second.get());
+    if (auto it = templates.find(name); it != templates.end()) {
+        // One that failed before is read again, so that its fault is reported again rather than built.
+        Template* known = it->second.get();
+        if (!known->ready() && std::find(pending.begin(), pending.end(), known) == pending.end())
+            pending.push_back(known);
+        return TemplateRef(known);
+    }
     if (!hasTemplate(name)) where.fail("no template \"" + name + "\" (content/templates/" + name + ".json)");
     auto t =
         std::make_unique<Template>(name, displayName(std::filesystem::path("templates") / (name + ".json")));
@@ -133,28 +137,49 @@ TemplateRef Content::findTemplate(std::string_view name) {
         return TemplateRef(it->second.get());
     Json probe = std::string(name);
     TemplateRef ref = templateFor(JsonCursor(probe, "templates"));
-    if (!ref->ready()) {
-        // A template that failed before is read again so that its error is reported again.
-        if (std::find(pending.begin(), pending.end(), ref.get()) == pending.end())
-            pending.push_back(const_cast<Template*>(ref.get()));
-        compilePending();
-    }
+    compilePending();
     return ref;
 }
 
 void Content::compilePending() {
-    while (!pending.empty()) {
-        Template* t = pending.back();
-        pending.pop_back();
-        if (t->compiled) continue;
-        try {
+    std::vector<Template*> compiledNow;
+    try {
+        while (!pending.empty()) {
+            Template* t = pending.back();
+            pending.pop_back();
+            if (t->compiled) continue;
             compile(*t);
-        } catch (...) {
-            // Keep the others queued for a later try; this load fails as a whole.
-            pending.clear();
-            throw;
+            compiledNow.push_back(t);
         }
+        std::vector<const Template*> chain, acyclic;
+        for (const Template* t : compiledNow) refuseInstanceCycle(*t, chain, acyclic);
+    } catch (...) {
+        // This load fails as a whole; what it read is read again next time, and fails again.
+        pending.clear();
+        for (Template* t : compiledNow) t->compiled = false;
+        throw;
     }
+}
+
+void Content::refuseInstanceCycle(const Template& t, std::vector<const Template*>& chain,
+                                  std::vector<const Template*>& acyclic) const {
+    if (std::find(acyclic.begin(), acyclic.end(), &t) != acyclic.end()) return;
+    if (auto at = std::find(chain.begin(), chain.end(), &t); at != chain.end()) {
+        std::string names;
+        for (; at != chain.end(); ++at) names += "\"" + (*at)->name() + "\" -> ";
+        throw ContentError(chain.back()->file(), "",
+                           "templates instance each other in a cycle: " + names + "\"" + t.name() + "\"");
+    }
+    chain.push_back(&t);
+    std::vector<const TemplateNode*> open{&t.root()};
+    while (!open.empty()) {
+        const TemplateNode* node = open.back();
+        open.pop_back();
+        if (node->instanceOf) refuseInstanceCycle(*node->instanceOf, chain, acyclic);
+        for (const auto& child : node->children) open.push_back(&child);
+    }
+    chain.pop_back();
+    acyclic.push_back(&t);
 }
 
 void Content::compile(Template& t) {

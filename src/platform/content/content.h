@@ -70,6 +70,10 @@ private:
     void readVariant(const JsonCursor& root, ParseContext& ctx, SceneDraft& draft);
     void compilePending();
     void compile(Template& t);
+    // Fails naming the chain when `t` instances itself, directly or through other templates; a tree
+    // built from it would never end. `acyclic` holds the templates already found sound.
+    void refuseInstanceCycle(const Template& t, std::vector<const Template*>& chain,
+                             std::vector<const Template*>& acyclic) const;
     GameObject& build(const TemplateNode& node, Transform* parent, BuildScope scope, Built& built);
     void applyFields(Built& built, bool strict);
 

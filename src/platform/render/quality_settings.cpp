@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <fstream>
+#include <sstream>
 
 #include "platform/app/app.h"
 #include "platform/content/json_cursor.h"
+#include "platform/content/json_text.h"
 
 namespace platform {
 
@@ -95,14 +97,14 @@ void QualitySettings::load(const std::filesystem::path& file, Log& log) {
     if (!in) return;  // no file: the built-in levels
     std::string name = "content/" + file.filename().string();
     try {
-        Json doc = Json::parse(in);
+        std::stringstream text;
+        text << in.rdbuf();
+        Json doc = parseJsonText(text.str(), name);
         auto [parsed, def] = parse(doc, name);
         presets = std::move(parsed);
         level = def;
     } catch (const ContentError& e) {
         log.write(std::string(e.what()) + "; using the built-in quality levels");
-    } catch (const Json::exception& e) {
-        log.write(name + ": not JSON (" + e.what() + "); using the built-in quality levels");
     }
 }
 

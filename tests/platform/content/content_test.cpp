@@ -73,9 +73,11 @@ TEST(ContentLoad, BuildsObjectsFieldsReferencesAndInstances) {
 
 TEST(ContentLoad, FaultsNameFileAndPointerAndLoadNothing) {
     struct Case {
-        const char* scene;
-        const char* expected;
+        std::string scene;
+        std::string expected;
     };
+    std::string deep = "{ \"objects\": [ { \"name\": \"A\", \"children\": [ ";
+    for (int i = 0; i < 100000; ++i) deep += "[";
     const Case cases[] = {
         {R"({ "objects": [ { "name": "A", "components": [ { "type": "Probe", "fields": { "counter": "x" } } ] } ] })",
          "content-folder/scenes/Bad.json: /objects/0/components/0/fields/counter: expected a whole number"},
@@ -94,11 +96,19 @@ TEST(ContentLoad, FaultsNameFileAndPointerAndLoadNothing) {
         {R"({ "objects": [ { "name": "A", "colour": 1 } ] })", "/objects/0/colour: unknown key \"colour\""},
         {R"({ "objects": [ )", "content-folder/scenes/Bad.json: /: not valid JSON"},
         {R"({ "objects": [ { "instance": "../Wall" } ] })", "/objects/0/instance: not a template name"},
+        {R"({ "objects": [ { "instance": "Loop" } ] })",
+         "templates/Loop.json: /: templates instance each other in a cycle: \"Loop\" -> \"Loop\""},
+        {R"({ "objects": [ { "name": "A", "children": [ { "instance": "Ping" } ] } ] })",
+         "templates/Pong.json: /: templates instance each other in a cycle: \"Ping\" -> \"Pong\" -> \"Ping\""},
+        {deep, "content-folder/scenes/Bad.json: /: nested deeper than 512 levels of arrays and objects (line 1)"},
     };
     for (const auto& c : cases) {
         ContentFolder folder;
         std::filesystem::path renamed = folder.root.parent_path() / "content-folder";
         folder.write("templates/Broken.json", R"({ "name": "Broken", "position": [1, 2] })");
+        folder.write("templates/Loop.json", R"({ "name": "Loop", "children": [ { "instance": "Loop" } ] })");
+        folder.write("templates/Ping.json", R"({ "name": "Ping", "children": [ { "instance": "Pong" } ] })");
+        folder.write("templates/Pong.json", R"({ "name": "Pong", "children": [ { "instance": "Ping" } ] })");
         folder.write("scenes/Bad.json", c.scene);
         std::filesystem::remove_all(renamed);
         std::filesystem::rename(folder.root, renamed);
@@ -108,11 +118,11 @@ TEST(ContentLoad, FaultsNameFileAndPointerAndLoadNothing) {
             App app(options);
             try {
                 app.scenes().loadSceneNow("Bad");
-                ADD_FAILURE() << "no error for " << c.scene;
+                ADD_FAILURE() << "no error for " << c.scene.substr(0, 200);
             } catch (const ContentError& e) {
                 EXPECT_NE(std::string(e.what()).find(c.expected), std::string::npos) << e.what();
             }
-            EXPECT_TRUE(app.scene().objects().empty()) << c.scene;
+            EXPECT_TRUE(app.scene().objects().empty()) << c.scene.substr(0, 200);
         }
         std::filesystem::rename(renamed, folder.root);
     }
