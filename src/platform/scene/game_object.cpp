@@ -9,14 +9,14 @@ namespace platform {
 
 void GameObject::setName(std::string name) {
     if (name == objectName) return;
-    std::string old = std::exchange(objectName, std::move(name));
-    owningScene->renamed(*this, old);
+    objectName = std::move(name);
+    owningScene->renamed(*this);
 }
 
 void GameObject::setTag(std::string tag) {
     if (tag == objectTag) return;
-    std::string old = std::exchange(objectTag, std::move(tag));
-    owningScene->retagged(*this, old);
+    objectTag = std::move(tag);
+    owningScene->retagged(*this);
 }
 
 void GameObject::setActive(bool active) { owningScene->setActive(*this, active); }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/object_index.h"
 #include "platform/scene/transform.h"
 
 namespace platform {
@@ -65,6 +66,8 @@ private:
     bool hierarchyActive = true;
     bool keepOnLoad = false;
     std::size_t sceneSlot = 0;  // place in the scene's list of objects
+    ObjectIndex::Place namePlace;
+    ObjectIndex::Place tagPlace;
     Transform* transformComponent = nullptr;
     std::vector<std::unique_ptr<Component>> componentList;
 };

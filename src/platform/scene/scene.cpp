@@ -14,7 +14,7 @@
 
 namespace platform {
 
-Scene::Scene(App& app) : application(app) {}
+Scene::Scene(App& app) : application(app), byName(&GameObject::namePlace), byTag(&GameObject::tagPlace) {}
 
 Scene::~Scene() {
     // Free children before parents so no component outlives its object's parent links.
@@ -49,8 +49,8 @@ GameObject& Scene::makeObject(std::string name) {
     go.componentList.push_back(std::move(transform));
     go.sceneSlot = allObjects.size();
     allObjects.push_back(std::move(object));
-    indexInsert(byName, go.objectName, &go);
-    indexInsert(byTag, go.objectTag, &go);
+    byName.insert(go.objectName, go);
+    byTag.insert(go.objectTag, go);
     return go;
 }
 
@@ -168,37 +168,20 @@ void Scene::reparented(Transform& child, bool wasActiveInHierarchy) {
     }
 }
 
-void Scene::renamed(GameObject& object, const std::string& oldName) {
-    indexErase(byName, oldName, &object);
-    indexInsert(byName, object.objectName, &object);
+void Scene::renamed(GameObject& object) {
+    byName.erase(object);
+    byName.insert(object.objectName, object);
 }
 
-void Scene::retagged(GameObject& object, const std::string& oldTag) {
-    indexErase(byTag, oldTag, &object);
-    indexInsert(byTag, object.objectTag, &object);
+void Scene::retagged(GameObject& object) {
+    byTag.erase(object);
+    byTag.insert(object.objectTag, object);
 }
 
-bool Scene::BySerial::operator()(const GameObject* a, const GameObject* b) const {
-    return a->serial() < b->serial();
-}
-
-void Scene::indexInsert(Index& index, const std::string& key, GameObject* object) {
-    // A renamed or retagged object takes its creation place.
-    index[key].insert(object);
-}
-
-void Scene::indexErase(Index& index, const std::string& key, GameObject* object) {
-    auto it = index.find(key);
-    if (it == index.end()) return;
-    it->second.erase(object);
-    if (it->second.empty()) index.erase(it);
-}
-
-Ref<GameObject> Scene::firstActive(const Index& index, std::string_view key) const {
-    auto it = index.find(std::string(key));
-    if (it == index.end()) return {};
-    for (GameObject* go : it->second)
-        if (go->hierarchyActive) return go;
+Ref<GameObject> Scene::firstActive(const ObjectIndex& index, std::string_view key) const {
+    if (const auto* list = index.find(key))
+        for (GameObject* go : *list)
+            if (go && go->hierarchyActive) return go;
     return {};
 }
 
@@ -208,19 +191,19 @@ Ref<GameObject> Scene::findWithTag(std::string_view tag) const { return firstAct
 
 std::vector<Ref<GameObject>> Scene::findAllWithTag(std::string_view tag) const {
     std::vector<Ref<GameObject>> out;
-    auto it = byTag.find(std::string(tag));
-    if (it == byTag.end()) return out;
-    out.reserve(it->second.size());
-    for (GameObject* go : it->second)
-        if (go->hierarchyActive) out.emplace_back(go);
+    const auto* list = byTag.find(tag);
+    if (!list) return out;
+    out.reserve(list->size());
+    for (GameObject* go : *list)
+        if (go && go->hierarchyActive) out.emplace_back(go);
     return out;
 }
 
 std::size_t Scene::countWithTag(std::string_view tag) const {
-    auto it = byTag.find(std::string(tag));
-    if (it == byTag.end()) return 0;
-    return std::size_t(std::count_if(it->second.begin(), it->second.end(),
-                                     [](GameObject* go) { return go->hierarchyActive; }));
+    const auto* list = byTag.find(tag);
+    if (!list) return 0;
+    return std::size_t(
+        std::count_if(list->begin(), list->end(), [](GameObject* go) { return go && go->hierarchyActive; }));
 }
 
 std::vector<Component*> Scene::componentsOfType(const std::type_info&, bool (*matches)(Component*)) const {
@@ -241,15 +224,15 @@ Ref<GameObject> Scene::findByPath(std::string_view path) const {
 Ref<GameObject> Scene::findByPath(std::string_view path,
                                   const std::function<bool(const GameObject& root)>& rootAllowed) const {
     std::vector<std::string> names = ObjectNames::split(path);
-    auto it = byName.find(names.front());
-    if (it == byName.end()) return {};
+    const auto* list = byName.find(names.front());
+    if (!list) return {};
     if (names.size() == 1) {
-        for (GameObject* candidate : it->second)
-            if (rootAllowed(candidate->transform().root().gameObject())) return candidate;
+        for (GameObject* candidate : *list)
+            if (candidate && rootAllowed(candidate->transform().root().gameObject())) return candidate;
         return {};
     }
-    for (GameObject* candidate : it->second) {
-        if (candidate->transform().parent() || !rootAllowed(*candidate)) continue;
+    for (GameObject* candidate : *list) {
+        if (!candidate || candidate->transform().parent() || !rootAllowed(*candidate)) continue;
         Transform* t = &candidate->transform();
         for (std::size_t i = 1; t && i < names.size(); ++i) t = t->find(names[i]);
         if (t) return &t->gameObject();
@@ -336,8 +319,8 @@ void Scene::destroyObjectNow(GameObject& object) {
         auto it = std::find(siblings.rbegin(), siblings.rend(), &object.transform());
         if (it != siblings.rend()) siblings.erase(std::next(it).base());
     }
-    indexErase(byName, object.objectName, &object);
-    indexErase(byTag, object.objectTag, &object);
+    byName.erase(object);
+    byTag.erase(object);
     allObjects[object.sceneSlot].reset();
     ++objectHoles;
 }

@@ -3,7 +3,6 @@
 #include <functional>
 #include <iterator>
 #include <memory>
-#include <set>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -12,6 +11,7 @@
 
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
+#include "platform/scene/object_index.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/template_ref.h"
 
@@ -131,8 +131,8 @@ public:
                                bool awakeNow);
     void awakeTree(GameObject& root);
     void setActive(GameObject& object, bool active);
-    void renamed(GameObject& object, const std::string& oldName);
-    void retagged(GameObject& object, const std::string& oldTag);
+    void renamed(GameObject& object);
+    void retagged(GameObject& object);
     void reparented(Transform& child, bool wasActiveInHierarchy);
     // Removes every object that is neither persistent nor under one of `loaded` (the roots of the
     // scene replacing them), at once (scene loads); refused during a pass, as destroyNow is.
@@ -161,14 +161,7 @@ private:
     void closeHoles();
     std::vector<Component*> componentsOfType(const std::type_info& probe, bool (*matches)(Component*)) const;
 
-    struct BySerial {
-        bool operator()(const GameObject* a, const GameObject* b) const;
-    };
-    // Ordered by creation, so that the first found is the first made, and cheap to erase from.
-    using Index = std::unordered_map<std::string, std::set<GameObject*, BySerial>>;
-    static void indexInsert(Index& index, const std::string& key, GameObject* object);
-    static void indexErase(Index& index, const std::string& key, GameObject* object);
-    Ref<GameObject> firstActive(const Index& index, std::string_view key) const;
+    Ref<GameObject> firstActive(const ObjectIndex& index, std::string_view key) const;
 
     App& application;
     std::string sceneName;
@@ -183,8 +176,8 @@ private:
     std::vector<ObjectTable::Handle> destroyQueue;
     // In no particular order (lookups sort by creation), so that a component leaves in constant time.
     std::unordered_map<std::type_index, std::vector<Component*>> byType;
-    Index byName;
-    Index byTag;
+    ObjectIndex byName;
+    ObjectIndex byTag;
     int passDepth = 0;
 };
 

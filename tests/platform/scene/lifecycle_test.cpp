@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+
 #include "platform/probe.h"
 #include "platform/scene/scene_manager.h"
 
@@ -220,4 +222,37 @@ TEST(SceneHierarchy, DeactivationStopsRoutinesOfTheSubtree) {
     parent.setActive(true);
     app.tick(frame);
     EXPECT_EQ(looper.laps, 2);
+}
+
+// Many objects come and go under a few tags, some retagged back and forth: every lookup answers in
+// creation order, as a plain filter of the scene's objects does.
+TEST(SceneLookup, TagListsStayInCreationOrderThroughChurn) {
+    App app;
+    Scene& s = app.scene();
+    std::mt19937 random(7);
+    const char* tags[] = {"Enemy", "Player", "Untagged"};
+    std::vector<Ref<GameObject>> alive;
+    for (int step = 0; step < 4000; ++step) {
+        int what = int(random() % 10);
+        if (what < 5 || alive.empty()) {
+            auto& go = s.createObject("unit");
+            go.setTag(tags[random() % 3]);
+            alive.emplace_back(&go);
+        } else if (what < 8) {
+            std::size_t i = random() % alive.size();
+            s.destroyNow(*alive[i]);
+            alive.erase(alive.begin() + std::ptrdiff_t(i));
+        } else {
+            alive[random() % alive.size()]->setTag(tags[random() % 3]);
+        }
+        if (step % 97 != 0) continue;
+        for (const char* tag : tags) {
+            std::vector<GameObject*> expected, found;
+            for (auto& r : alive)
+                if (r->tag() == tag) expected.push_back(r.get());
+            for (auto& r : s.findAllWithTag(tag)) found.push_back(r.get());
+            ASSERT_EQ(found, expected) << "step " << step << ", tag " << tag;
+            EXPECT_EQ(s.findWithTag(tag).get(), expected.empty() ? nullptr : expected.front());
+        }
+    }
 }

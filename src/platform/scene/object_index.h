@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace platform {
+
+class GameObject;
+
+// Objects by one of their keys (name or tag), each key's objects in creation order, so that the first
+// found is the first made. An object keeps its place in its key's list, so leaving costs constant
+// time with no lookup: a battle destroys thousands of objects of one name and one tag in a frame.
+class ObjectIndex {
+public:
+    struct Bucket;
+    // Where an object stands in the index; kept by the object itself.
+    struct Place {
+        Bucket* bucket = nullptr;
+        std::size_t slot = 0;
+    };
+
+    // The index finds each object's Place through this member.
+    explicit ObjectIndex(Place GameObject::*place) : placeOf(place) {}
+    ObjectIndex(const ObjectIndex&) = delete;
+    ObjectIndex& operator=(const ObjectIndex&) = delete;
+
+    void insert(const std::string& key, GameObject& object);
+    void erase(GameObject& object);
+
+    // The key's objects in creation order; empty places are null. Valid until the index changes.
+    const std::vector<GameObject*>* find(std::string_view key) const;
+
+private:
+    void compact(Bucket& bucket);
+    void renumber(Bucket& bucket, std::size_t from);
+
+    Place GameObject::*placeOf;
+    struct KeyHash {
+        using is_transparent = void;
+        std::size_t operator()(std::string_view key) const { return std::hash<std::string_view>{}(key); }
+    };
+    // Node-based, so a Bucket stays where it is while other keys come and go.
+    std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> buckets;
+};
+
+struct ObjectIndex::Bucket {
+    std::string key;
+    std::vector<GameObject*> objects;
+    std::size_t holes = 0;
+};
+
+}  // namespace platform
