@@ -71,6 +71,8 @@ protected:
 };
 
 TEST_F(LossyLink, ReliableCallsArriveExactlyOnceAndInOrderAndStreamsCarryOn) {
+    // This is about delivery, not drop detection: a stall of a busy test machine must not end the link.
+    for (Device* d : {&ann, &bob}) d->net().setLinkTimeouts({.struggling = 3.0, .lost = 12.0});
     std::vector<std::string> expected;
     for (int i = 0; i < 60; ++i) {
         ASSERT_NE(ann.probe(id), nullptr) << "the link was lost";
