@@ -318,9 +318,7 @@ void CharacterManager::selectCharacters() {
         Cursor::set(a, cursorTexture1, {0, 0});
         if (mobile) {
             if (Mobile::shared(a).deployMode)
-                for (const auto& c : mobile->components())
-                    if (c->typeInfo() && c->typeInfo()->name == "Mobile")
-                        a.types().call(*c, "toggleDeployMode", {}, a.log());
+                if (auto* touch = mobile->getComponent<Mobile>()) touch->toggleDeployMode();
             Mobile::shared(a).camEnabled = false;
         }
     } else {

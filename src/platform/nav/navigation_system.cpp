@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -195,7 +196,13 @@ struct NavigationSystem::Impl {
             return false;
         }
         query.reset(dtAllocNavMeshQuery());
-        query->init(mesh.get(), maxPathPolygons);
+        if (!query || dtStatusFailed(query->init(mesh.get(), maxPathPolygons))) {
+            query.reset();
+            mesh.reset();
+            builder.reset();
+            app.log().write("Navigation mesh: no memory for its path queries");
+            return false;
+        }
         Vector3 size = builder->upper() - builder->lower();
         searchLimit = std::max({size.x, size.y, size.z, 1.0f});
         countPolygons();
@@ -248,7 +255,8 @@ struct NavigationSystem::Impl {
                     a->crowdIndex = -1;
                 }
         crowd.reset(dtAllocCrowd());
-        crowd->init(capacity, maxRadius, mesh.get());
+        // The crowd fails to start only when it cannot allocate its slots.
+        if (!crowd || !crowd->init(capacity, maxRadius, mesh.get())) throw std::bad_alloc();
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.adaptiveDivs = 5;
         avoid.adaptiveRings = 2;
