@@ -103,6 +103,10 @@ void App::setForeground(bool foreground) {
     for (auto& listener : foregroundListeners) listener(foreground);
 }
 
+void App::sceneLoaded() {
+    navigationSystem->build();  // the new scene's surfaces, before its first frame moves an agent
+}
+
 void App::tick(double realSeconds) {
     clock.beginFrame(realSeconds);
     inputState->beginFrame();        // 1. input edges, touches, axes

@@ -76,6 +76,9 @@ public:
 
     // Runs one frame of `realSeconds`, in the fixed order of the engine's frame.
     void tick(double realSeconds);
+    // The scene-load sequence, run by the scene manager once a new scene's objects are built and
+    // awoken: each service that prepares per scene, in order, before the scene's own listeners.
+    void sceneLoaded();
 
     // The App-wide value struct of one owning class, created on first use; it survives scene loads.
     template <class T>

@@ -80,7 +80,6 @@ struct NavigationSystem::Impl {
     };
 
     App& app;
-    bool listening = false;
     std::vector<NavMeshAgent*> agents;  // in the order they joined
     std::vector<NavMeshSurface*> surfaces;
     std::vector<Obstacle> obstacles;
@@ -101,12 +100,6 @@ struct NavigationSystem::Impl {
     float searchLimit = 0;  // half extent beyond which nearest-point searches give up
     double buildSeconds = 0;
     int polygons = 0;
-
-    void listen() {
-        if (listening) return;
-        listening = true;
-        app.scenes().onSceneLoaded([this](const std::string&) { build(); });
-    }
 
     // The mesh point nearest `p`, searching ever wider boxes.
     bool snap(Vector3 p, dtPolyRef& ref, Vector3& out, float maxDistance) const {
@@ -164,7 +157,6 @@ struct NavigationSystem::Impl {
     }
 
     bool build() {
-        listen();
         auto started = std::chrono::steady_clock::now();
         surfacesChanged = false;
         dirtyAreas.clear();
@@ -512,8 +504,6 @@ NavigationSystem::~NavigationSystem() = default;
 
 void NavigationSystem::update() {
     Impl& n = *impl;
-    // The scene manager is made after this system, so the load listener is added here.
-    n.listen();
     if (n.surfacesChanged)
         n.build();
     else if (n.mesh && (!n.dirtyAreas.empty() || std::any_of(n.obstacles.begin(), n.obstacles.end(),

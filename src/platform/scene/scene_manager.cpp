@@ -13,6 +13,7 @@ void SceneManager::loadScene(std::string_view name) { requested = std::string(na
 void SceneManager::loadSceneNow(std::string_view name) {
     requested.reset();
     app.content().loadScene(name);
+    app.sceneLoaded();
     for (auto& l : listeners) l(app.scene().name());
 }
 
