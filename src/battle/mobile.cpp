@@ -1,10 +1,9 @@
 #include "battle/mobile.h"
 
-#include "battle/cam_controller.h"
+#include "battle/camera_buttons.h"
 #include "battle/character_manager.h"
 #include "battle/manager.h"
 #include "platform/content/type_registry.h"
-#include "platform/render/camera.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/image.h"
 
@@ -37,20 +36,9 @@ void Mobile::start() {
 
 void Mobile::update() {
     App& a = app();
-    if (shared(a).camEnabled) moveCamera();
-    setShown(buttons, battleRunning() && !settingsShown());
+    if (shared(a).camEnabled) arrows().moveCamera(a, scene());
+    setShown(buttons, battleRunning() && !settingsMenuShown(a, scene()));
     setShown(switchSelectionModeButton, CharacterManager::shared(a).selectionMode);
-}
-
-void Mobile::moveCamera() {
-    Camera* camera = Camera::main(scene());
-    if (!camera) return;
-    Transform& t = camera->transform();
-    float step = CamController::shared(app()).movespeed * app().time().deltaTime();
-    if (moveLeft) t.translate(-t.right() * step, Space::World);
-    if (moveRight) t.translate(t.right() * step, Space::World);
-    if (moveUp) t.translate(t.up() * step, Space::World);
-    if (moveDown) t.translate(-t.up() * step, Space::World);
 }
 
 bool Mobile::battleRunning() const {
@@ -58,34 +46,12 @@ bool Mobile::battleRunning() const {
     return !shown(flow.StartMenu) && !flow.victory && !flow.gameOver;
 }
 
-// The settings menu is a sibling game folder, so its panel is read through the registry.
-bool Mobile::settingsShown() const {
-    App& a = app();
-    for (const auto& entry : a.types().sharedValues()) {
-        if (entry.owner != "Settings") continue;
-        const FieldInfo* field = entry.info->field("settingsMenu");
-        if (!field) return false;
-        DumpContext dc{&a.types()};
-        Json path = field->dump(entry.get(a), dc);
-        return path.is_string() && shown(scene().findByPath(path.get<std::string>()));
-    }
-    return false;
-}
-
-bool* Mobile::held(const std::string& direction) {
-    if (direction == "right") return &moveRight;
-    if (direction == "left") return &moveLeft;
-    if (direction == "up") return &moveUp;
-    if (direction == "down") return &moveDown;
-    return nullptr;
-}
-
 void Mobile::moveCameraButtonDown(std::string direction) {
-    if (bool* flag = held(direction)) *flag = true;
+    if (bool* flag = arrows().held(direction)) *flag = true;
 }
 
 void Mobile::moveCameraButtonUp(std::string direction) {
-    if (bool* flag = held(direction)) *flag = false;
+    if (bool* flag = arrows().held(direction)) *flag = false;
 }
 
 void Mobile::toggleDeployMode() {

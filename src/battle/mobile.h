@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/camera_buttons.h"
 #include "platform/app/app.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
@@ -46,10 +47,8 @@ public:
     static void describe(platform::TypeBuilder<Mobile>& t);
 
 private:
-    bool* held(const std::string& direction);
-    void moveCamera();
+    CameraButtons arrows() { return {moveRight, moveLeft, moveUp, moveDown}; }
     bool battleRunning() const;
-    bool settingsShown() const;
 
     platform::Ref<platform::GameObject> deployUnitsButton;
 };

@@ -4,8 +4,8 @@
 
 #include "duel/castle_multiplayer.h"
 #include "duel/game_ui.h"
+#include "duel/mobile_multiplayer.h"
 #include "duel/unit.h"
-#include "battle/mobile_multiplayer_shared.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/input/input.h"
@@ -31,7 +31,7 @@ void BoxSelectUnits::Initialize(GameUI& gameUI, CastleMultiplayer& castle) {
 }
 
 bool BoxSelectUnits::Moving() const {
-    return scene().find("Mobile multiplayer") && battle::MobileMultiplayerShared::shared(app()).selectionModeMove;
+    return scene().find("Mobile multiplayer") && MobileMultiplayer::shared(app()).selectionModeMove;
 }
 
 void BoxSelectUnits::ChangeBoxState() {
@@ -55,9 +55,8 @@ void BoxSelectUnits::update() {
     Vector2 size{std::abs(startPos.x - end.x), std::abs(startPos.y - end.y)};
     if (RectTransform* r = boxTransform.get()) {
         r->setPosition(centre);
-        const Canvas* root = r->canvas();
-        float scale = root && root->scale() > 0 ? root->scale() : 1;
-        r->setSize({size.x / scale, size.y / scale});
+        const Canvas* root = canvas ? canvas->getComponent<Canvas>() : nullptr;
+        r->setSize(root && root->scale() > 0 ? root->toCanvasUnits(size) : size);
     }
     Camera* camera = Camera::main(scene());
     if (!camera) return;

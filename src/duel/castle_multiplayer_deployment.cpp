@@ -6,6 +6,7 @@
 #include "duel/box_select_units.h"
 #include "duel/castle_multiplayer.h"
 #include "duel/game_ui.h"
+#include "duel/mobile_multiplayer.h"
 #include "duel/unit.h"
 #include "platform/app/app.h"
 #include "platform/content/content.h"
@@ -386,11 +387,15 @@ void CastleMultiplayer::ChangeSelectionMode() {
         ClearSelection();
         if (gameUI) show(gameUI->boxSelectTarget, false);
     }
-    if (mobileLayout()) {
-        auto& touch = battle::MobileMultiplayerShared::shared(app());
-        // The touch layout's own class switches deploy mode with its button; until it is here the
-        // switch is turned directly.
-        if (selectionMode && touch.deployMode) touch.deployMode = false;
+    if (Ref<GameObject> layout = scene().find(mobileLayoutObject)) {
+        auto& touch = MobileMultiplayer::shared(app());
+        if (selectionMode && touch.deployMode) {
+            // A layout without its class still keeps the two modes apart.
+            if (auto* controls = layout->getComponent<MobileMultiplayer>())
+                controls->ToggleDeployMode();
+            else
+                touch.deployMode = false;
+        }
         touch.camEnabled = !selectionMode;
     }
 }

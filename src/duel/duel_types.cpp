@@ -8,6 +8,7 @@
 #include "duel/initialize_game.h"
 #include "duel/lobby.h"
 #include "duel/main_menu.h"
+#include "duel/mobile_multiplayer.h"
 #include "duel/multiplayer_delete.h"
 #include "duel/simple_rotation.h"
 #include "duel/unit.h"
@@ -28,6 +29,7 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<Archer>("Archer");
     types.add<MultiplayerDelete>("MultiplayerDelete");
     types.add<SimpleRotation>("SimpleRotation");
+    types.add<MobileMultiplayer>("MobileMultiplayer");
     types.addShared<CastleMultiplayer::Shared>("CastleMultiplayer");
 }
 
