@@ -88,8 +88,8 @@ TEST(DuelMobileProcesses, TouchesAloneDeploySelectOrderAndMoveTheCameraOnBothDev
         auto file = folder / "scenario.json";
         std::ofstream(file) << playerScenario(name, battleFrame).dump(2);
         return std::make_unique<test::GameProcess>(
-            std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", room.address(), "--input",
-                                     file.string(), "--speed", "4", "--frames", "6000"},
+            std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", room.address(),
+                                     "--input", file.string(), "--speed", "4", "--frames", "6000"},
             folder);
     };
     auto annProcess = start("ann", 5, annFolder);

@@ -38,7 +38,8 @@ protected:
         p.app->input().post({.kind = InputEvent::Kind::PointerMove, .position = at});
     }
     static void button(Player& p, int index, bool down) {
-        p.app->input().post({.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, .button = index});
+        p.app->input().post(
+            {.kind = down ? InputEvent::Kind::ButtonDown : InputEvent::Kind::ButtonUp, .button = index});
     }
     void press(Player& p, int index, Vector2 at, int frames = 1) {
         pointAt(p, at);
@@ -69,7 +70,9 @@ protected:
         return seen;
     }
     Unit* onMaster(Unit* unit) {
-        return ann.net().findView(unit->getComponent<platform::net::NetworkView>()->id())->getComponent<Unit>();
+        return ann.net()
+            .findView(unit->getComponent<platform::net::NetworkView>()->id())
+            ->getComponent<Unit>();
     }
     void drawBox(Player& p, Vector3 cornerA, Vector3 cornerB) {
         Vector2 a = screenOf(p, cornerA), b = screenOf(p, cornerB);
@@ -145,8 +148,9 @@ TEST_F(DuelSelection, ASecondaryPressOffTheGroundShowsTheMarkerWhereItWasAndGive
         struct Case {
             const char* what;
             Vector3 at;
-        } cases[] = {{"on a unit", theirs->transform().position() + Vector3{0, 0.8f, 0}},
-                     {"on the own castle", own->castleParts[0].castlePart->transform().position() + Vector3{0, 2, 0}}};
+        } cases[] = {
+            {"on a unit", theirs->transform().position() + Vector3{0, 0.8f, 0}},
+            {"on the own castle", own->castleParts[0].castlePart->transform().position() + Vector3{0, 2, 0}}};
         for (const Case& c : cases) {
             press(*p, 1, screenOf(*p, c.at));
             rig.step(10);

@@ -84,7 +84,8 @@ protected:
         startMobileDuel(rig, ann, bob);
         for (Player* p : {&ann, &bob}) battle::CamController::shared(*p->app).movespeed = 10;
         // The buttons show once the start banner has gone.
-        ASSERT_TRUE(rig.stepUntil([&] { return shown(ann, "Canvas/Buttons") && shown(bob, "Canvas/Buttons"); }));
+        ASSERT_TRUE(
+            rig.stepUntil([&] { return shown(ann, "Canvas/Buttons") && shown(bob, "Canvas/Buttons"); }));
     }
 
     void touch(Player& p, TouchPhase phase, Vector2 at) {
@@ -132,9 +133,9 @@ TEST_F(DuelTouch, DeployAndSelectionModesExcludeEachOtherAndTheCameraRestsInEith
         const char* press;
         bool deployMode, selectionMode, camEnabled;
     } steps[] = {
-        {deployButton, true, false, false},     {selectionButton, false, true, false},
-        {deployButton, true, false, false},     {deployButton, false, false, true},
-        {selectionButton, false, true, false},  {selectionButton, false, false, true},
+        {deployButton, true, false, false},    {selectionButton, false, true, false},
+        {deployButton, true, false, false},    {deployButton, false, false, true},
+        {selectionButton, false, true, false}, {selectionButton, false, false, true},
     };
     for (Player* p : {&ann, &bob}) {
         for (const Step& s : steps) {
@@ -178,7 +179,8 @@ TEST_F(DuelTouch, CameraButtonsMoveTheCameraOnEitherDeviceOnlyWhileBothModesAreO
                 layout->MoveCameraButtonDown(direction);
             }
             rig.step(30);
-            for (const char* direction : {"left", "right", "up", "down"}) layout->MoveCameraButtonUp(direction);
+            for (const char* direction : {"left", "right", "up", "down"})
+                layout->MoveCameraButtonUp(direction);
             Vector3 d = camera.position() - start;
             EXPECT_NEAR(Vector3::dot(d, camera.right()), c.moved.x, 0.05f);
             EXPECT_NEAR(Vector3::dot(d, camera.up()), c.moved.y, 0.05f);
@@ -234,7 +236,8 @@ TEST_F(DuelTouch, TheTouchButtonsHideWhileTheSettingsMenuIsOpenAndOnceTheBattleH
     rig.step();
     EXPECT_TRUE(shown(ann, "Canvas/Buttons"));
     ann.castle(true)->EndBattle(true);
-    ASSERT_TRUE(rig.stepUntil([&] { return !shown(ann, "Canvas/Game panel") && !shown(bob, "Canvas/Game panel"); }));
+    ASSERT_TRUE(
+        rig.stepUntil([&] { return !shown(ann, "Canvas/Game panel") && !shown(bob, "Canvas/Game panel"); }));
     rig.step();
     EXPECT_FALSE(shown(ann, "Canvas/Buttons"));
     EXPECT_FALSE(shown(bob, "Canvas/Buttons"));
@@ -255,7 +258,8 @@ TEST_F(DuelTouch, TheMoveSwitchTurnsTapsIntoOrdersAndWithItOffATapDrawsABox) {
         rig.step();
         EXPECT_FALSE(p->ui()->selectionBox->gameObject().activeSelf()) << "no box in move mode";
         touch(*p, TouchPhase::Ended, screenOf(*p, target));
-        ASSERT_TRUE(rig.stepUntil([&] { return !isZero(master->clickedPosition); }, 30)) << "the order arrived";
+        ASSERT_TRUE(rig.stepUntil([&] { return !isZero(master->clickedPosition); }, 30))
+            << "the order arrived";
         EXPECT_LT(Vector3::distance(master->clickedPosition, target), 0.1f);
         EXPECT_LT(Vector3::distance(p->ui()->boxSelectTarget->transform().position(), target), 0.1f);
 
@@ -306,7 +310,8 @@ TEST(DuelTouchCarriedOver, AtTheFirstFrameTheCameraIsOnUnlessDeployModeIsKept) {
         Player& a = fresh.add("ann");
         Player& b = fresh.add("bob");
         for (Player* p : {&a, &b})
-            MobileMultiplayer::shared(*p->app) = {.camEnabled = false, .deployMode = c.deployMode, .selectionModeMove = true};
+            MobileMultiplayer::shared(*p->app) = {
+                .camEnabled = false, .deployMode = c.deployMode, .selectionModeMove = true};
         startMobileDuel(fresh, a, b);
         for (Player* p : {&a, &b}) {
             SCOPED_TRACE(std::string(p == &a ? "ann" : "bob") + (c.deployMode ? " in deploy mode" : ""));
