@@ -46,6 +46,30 @@ Rect spanned(Vector2 a, Vector2 b) {
     return {std::min(a.x, b.x), std::min(a.y, b.y), std::abs(b.x - a.x), std::abs(b.y - a.y)};
 }
 
+// The part of a convex outline inside a rectangle, found edge by edge of the rectangle.
+std::vector<Vector2> clipped(std::vector<Vector2> points, Rect r) {
+    struct Edge {
+        int axis;  // 0: x, 1: y
+        float at;
+        bool keepAbove;
+    };
+    for (Edge e : {Edge{0, r.x, true}, Edge{0, r.xMax(), false}, Edge{1, r.y, true}, Edge{1, r.yMax(), false}}) {
+        auto value = [&](Vector2 p) { return e.axis == 0 ? p.x : p.y; };
+        auto inside = [&](Vector2 p) { return e.keepAbove ? value(p) >= e.at : value(p) <= e.at; };
+        std::vector<Vector2> out;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            Vector2 a = points[i], b = points[(i + 1) % points.size()];
+            if (inside(a)) out.push_back(a);
+            if (inside(a) != inside(b)) {
+                float t = (e.at - value(a)) / (value(b) - value(a));
+                out.push_back(a + (b - a) * t);
+            }
+        }
+        points = std::move(out);
+    }
+    return points;
+}
+
 float groundTop(const Ref<GameObject>& ground) {
     const BoxCollider* box = ground ? ground->getComponent<BoxCollider>() : nullptr;
     return box ? footprint(*box).top : 0;
@@ -143,18 +167,17 @@ void Minimap::drawCameraView(const MinimapProjection& p) {
     float w = float(app().screen().width()), h = float(app().screen().height());
     float y = groundTop(ground);
     float far = std::max(camera->farClipPlane, 1.0f);
-    Plot::Loop loop{{}, cameraColor};
-    std::array<Vector2, 4> corners{Vector2{0, 0}, {0, h}, {w, h}, {w, 0}};
-    for (std::size_t i = 0; i < corners.size(); ++i) {
-        Ray ray = camera->screenPointToRay(corners[i]);
+    for (Vector2 corner : {Vector2{0, 0}, {0, h}, {w, h}, {w, 0}}) {
+        Ray ray = camera->screenPointToRay(corner);
         // A corner above the horizon, or past the far plane, is cut off where the camera stops seeing.
         float reach = far;
         if (ray.direction.y < -1e-4f) reach = std::min(far, (y - ray.origin.y) / ray.direction.y);
-        Vector2 at = p.toMap(ray.origin + ray.direction * std::max(reach, 0.0f));
-        cameraView.push_back(at);
-        loop.corners[i] = at;
+        cameraView.push_back(p.toMap(ray.origin + ray.direction * std::max(reach, 0.0f)));
     }
-    plot->loops.push_back(loop);
+    // Drawn as the part of the ground it covers, so that a view wider or deeper than the lane still
+    // shows as a closed shape.
+    std::vector<Vector2> seen = clipped(cameraView, p.groundOnMap());
+    if (seen.size() >= 3) plot->loops.push_back({std::move(seen), cameraColor});
 }
 
 Vector3 Minimap::groundAt(Vector2 screen) const {

@@ -167,6 +167,32 @@ TEST(Minimap, TheCameraViewOutlinesWhatTheCameraSees) {
     Vector2 middle = p.toMap(battle.lookedAt());
     EXPECT_GT(middle.y, v[0].y);
     EXPECT_LT(middle.y, v[1].y);
+    // From the scene's camera the view is wider than the lane and reaches past its far end: the plot
+    // draws the part of the ground inside it, a closed shape within the ground.
+    ASSERT_EQ(battle.map->plot->loops.size(), 1u);
+    Rect ground = p.groundOnMap();
+    const std::vector<Vector2>& drawn = battle.map->plot->loops[0].points;
+    ASSERT_GE(drawn.size(), 3u);
+    for (Vector2 q : drawn) {
+        EXPECT_GE(q.x, ground.x - 1e-4f);
+        EXPECT_LE(q.x, ground.xMax() + 1e-4f);
+        EXPECT_GE(q.y, ground.y - 1e-4f);
+        EXPECT_LE(q.y, ground.yMax() + 1e-4f);
+    }
+
+    // Low and looking steeply down, the camera sees less than the lane: the outline is its view whole.
+    Transform& t = Camera::main(battle.app->scene())->transform();
+    t.setPosition({0, 12, -10});
+    t.setRotation(Quaternion::euler(75, 0, 0));
+    battle.ticks(1);
+    ASSERT_EQ(battle.map->plot->loops.size(), 1u);
+    const std::vector<Vector2>& whole = battle.map->plot->loops[0].points;
+    ASSERT_EQ(whole.size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i) expectNear(whole[i], v[i], "corner " + std::to_string(i));
+    Vector2 under = p.toMap(battle.lookedAt());
+    EXPECT_NEAR(under.x, 0.5f, 1e-3f);
+    EXPECT_GT(under.y, v[0].y);
+    EXPECT_LT(under.y, v[1].y);
 }
 
 // A press or a tap on the map, or a drag across it, brings the place under it to the middle of the

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <array>
 #include <vector>
 
 #include "platform/core/color.h"
@@ -14,7 +13,7 @@ template <class T>
 class TypeBuilder;
 
 // A graphic of plain marks that its owner rewrites as often as it likes: filled areas, round dots and
-// closed four-cornered loops, drawn in that order, tinted by the colour and clipped to the rectangle.
+// closed outlines, drawn in that order, tinted by the colour and clipped to the rectangle.
 // Places are fractions of the rectangle from its bottom left (0..1; outside is clipped). A mark costs
 // a few vertices, so thousands of dots are cheap; nothing is drawn in a headless build.
 class Plot final : public Graphic {
@@ -27,8 +26,9 @@ public:
         Vector2 at;
         Color color;
     };
+    // A closed line through the points, in order.
     struct Loop {
-        std::array<Vector2, 4> corners;
+        std::vector<Vector2> points;
         Color color;
     };
 

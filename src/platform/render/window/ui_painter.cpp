@@ -149,10 +149,11 @@ void UiPainter::marks(ImDrawList& list, const Plot& plot, Rect r, float alpha, f
     float radius = std::max(plot.dotSize * scale / 2, 1.0f);
     for (const Plot::Dot& d : plot.dots) list.AddCircleFilled(at(d.at), radius, colour(d.color), 8);
     float width = std::max(plot.lineWidth * scale, 1.0f);
+    std::vector<ImVec2> points;
     for (const Plot::Loop& l : plot.loops) {
-        ImVec2 points[4];
-        for (std::size_t i = 0; i < 4; ++i) points[i] = at(l.corners[i]);
-        list.AddPolyline(points, 4, colour(l.color), ImDrawFlags_Closed, width);
+        points.clear();
+        for (Vector2 p : l.points) points.push_back(at(p));
+        list.AddPolyline(points.data(), int(points.size()), colour(l.color), ImDrawFlags_Closed, width);
     }
     list.PopClipRect();
 }
