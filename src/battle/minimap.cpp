@@ -53,7 +53,8 @@ std::vector<Vector2> clipped(std::vector<Vector2> points, Rect r) {
         float at;
         bool keepAbove;
     };
-    for (Edge e : {Edge{0, r.x, true}, Edge{0, r.xMax(), false}, Edge{1, r.y, true}, Edge{1, r.yMax(), false}}) {
+    for (Edge e :
+         {Edge{0, r.x, true}, Edge{0, r.xMax(), false}, Edge{1, r.y, true}, Edge{1, r.yMax(), false}}) {
         auto value = [&](Vector2 p) { return e.axis == 0 ? p.x : p.y; };
         auto inside = [&](Vector2 p) { return e.keepAbove ? value(p) >= e.at : value(p) <= e.at; };
         std::vector<Vector2> out;
@@ -130,8 +131,7 @@ void Minimap::redraw() {
     plot->areas.push_back({p.groundOnMap(), groundColor});
     if (path) {
         Vector3 at = path->transform().position(), size = path->transform().lossyScale();
-        plot->areas.push_back(
-            {spanned(p.toMap(at - size / 2), p.toMap(at + size / 2)), pathColor});
+        plot->areas.push_back({spanned(p.toMap(at - size / 2), p.toMap(at + size / 2)), pathColor});
     }
     drawParts(p, "Player Castle", playerCastleColor);
     drawParts(p, "Enemy Castle", enemyCastleColor);
@@ -147,8 +147,7 @@ void Minimap::drawParts(const MinimapProjection& p, const char* tag, Color color
         // Walls are thinner than a pixel of the map on a small screen; a metre more each way keeps them.
         Rect r = footprint(*box).rect;
         r = {r.x - 1, r.y - 1, r.width + 2, r.height + 2};
-        plot->areas.push_back(
-            {spanned(p.toMap({r.x, 0, r.y}), p.toMap({r.xMax(), 0, r.yMax()})), color});
+        plot->areas.push_back({spanned(p.toMap({r.x, 0, r.y}), p.toMap({r.xMax(), 0, r.yMax()})), color});
     }
 }
 

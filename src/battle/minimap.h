@@ -22,7 +22,9 @@ namespace battle {
 // every unit as a dot in its side's colour and the main camera's view on the ground as an outline. A
 // press or a drag on it moves the camera to look at that place. The marks are redrawn each frame
 // while it is shown, one pass over each side's units by tag, so a thousand units cost little.
-class Minimap : public platform::Behaviour, public platform::PointerDownHandler, public platform::DragHandler {
+class Minimap : public platform::Behaviour,
+                public platform::PointerDownHandler,
+                public platform::DragHandler {
 public:
     // The part that shows and hides, whose graphics take the pointer; and the plot the map is drawn on.
     platform::Ref<platform::GameObject> view;

@@ -168,11 +168,11 @@ TEST(BattleLayout, TheMinimapIsReadableAndClearOfEveryOtherWidget) {
                 << where << ": off screen: " << describe(*view->object, r);
             for (const Widget& b : widgets)
                 if (!related(*view->object, *b.object))
-                    EXPECT_FALSE(overlap(r, b.rect)) << where << ": " << describe(*view->object, r) << " overlaps "
-                                                     << describe(*b.object, b.rect);
+                    EXPECT_FALSE(overlap(r, b.rect))
+                        << where << ": " << describe(*view->object, r) << " overlaps " << describe(*b.object, b.rect);
             for (const Widget& b : readouts(app))
-                EXPECT_FALSE(overlap(r, b.rect)) << where << ": " << describe(*view->object, r) << " covers "
-                                                 << describe(*b.object, b.rect);
+                EXPECT_FALSE(overlap(r, b.rect))
+                    << where << ": " << describe(*view->object, r) << " covers " << describe(*b.object, b.rect);
             const RectTransform* plotRect = map->plot->gameObject().getComponent<RectTransform>();
             EXPECT_GE(plotRect->screenRect().height, 150) << where;
             EXPECT_GE(map->plot->dotSize * plotRect->canvas()->scale(), 3) << where;

@@ -33,8 +33,8 @@ Json play(const Json& more) {
     for (const Json& e : more) events.push_back(e);
     test::ScratchFolder dir;
     std::ofstream(dir / "minimap.json") << Json{{"events", events}}.dump();
-    test::GameRun run = test::runGame({"--headless", "--scene", "Battle", "--screen", "1280x720", "--frames", "30",
-                                       "--input", (dir / "minimap.json").string()},
+    test::GameRun run = test::runGame({"--headless", "--scene", "Battle", "--screen", "1280x720", "--frames",
+                                       "30", "--input", (dir / "minimap.json").string()},
                                       dir);
     EXPECT_EQ(run.exitCode, 0) << run.errors;
     return run.dump;

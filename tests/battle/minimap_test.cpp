@@ -50,7 +50,8 @@ public:
     // The screen pixel of the map that shows this ground place.
     Vector2 screenAt(Vector3 world) const {
         Rect r = map->plot->gameObject().getComponent<RectTransform>()->screenRect();
-        MinimapProjection p({-22, -68, 44, 136}, map->plot->gameObject().getComponent<RectTransform>()->size());
+        MinimapProjection p({-22, -68, 44, 136},
+                            map->plot->gameObject().getComponent<RectTransform>()->size());
         Vector2 f = p.toMap(world);
         return {r.x + f.x * r.width, r.y + f.y * r.height};
     }
@@ -128,7 +129,8 @@ TEST(Minimap, TheDotsFollowEachSidesUnits) {
     battle.ticks(1);
     ASSERT_EQ(battle.map->knightDots.size(), knights + 1);
     ASSERT_EQ(battle.map->enemyDots.size(), enemies + 1);
-    MinimapProjection p({-22, -68, 44, 136}, battle.map->plot->gameObject().getComponent<RectTransform>()->size());
+    MinimapProjection p({-22, -68, 44, 136},
+                        battle.map->plot->gameObject().getComponent<RectTransform>()->size());
     expectNear(battle.map->knightDots.back(), p.toMap({-10, 0, -20}), "knight");
     expectNear(battle.map->enemyDots.back(), p.toMap({8, 0, 30}), "enemy");
     // The lane is taller than wide: the player's end at the bottom, the enemy's at the top.
@@ -163,7 +165,8 @@ TEST(Minimap, TheCameraViewOutlinesWhatTheCameraSees) {
     EXPECT_LT(v[3].y, v[2].y);
     EXPECT_LT(v[0].x, v[3].x);
     EXPECT_LT(v[1].x, v[2].x);
-    MinimapProjection p({-22, -68, 44, 136}, battle.map->plot->gameObject().getComponent<RectTransform>()->size());
+    MinimapProjection p({-22, -68, 44, 136},
+                        battle.map->plot->gameObject().getComponent<RectTransform>()->size());
     Vector2 middle = p.toMap(battle.lookedAt());
     EXPECT_GT(middle.y, v[0].y);
     EXPECT_LT(middle.y, v[1].y);
@@ -217,9 +220,15 @@ TEST(Minimap, APressOrTapOnTheMapMovesTheCameraThere) {
                 battle.post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
                 break;
             case How::Tap:
-                battle.post({.kind = InputEvent::Kind::Touch, .position = at, .finger = 0, .phase = TouchPhase::Began});
+                battle.post({.kind = InputEvent::Kind::Touch,
+                             .position = at,
+                             .finger = 0,
+                             .phase = TouchPhase::Began});
                 battle.ticks(1);
-                battle.post({.kind = InputEvent::Kind::Touch, .position = at, .finger = 0, .phase = TouchPhase::Ended});
+                battle.post({.kind = InputEvent::Kind::Touch,
+                             .position = at,
+                             .finger = 0,
+                             .phase = TouchPhase::Ended});
                 break;
             case How::Drag: {
                 Vector2 start = battle.screenAt({-8, 0, -30});
