@@ -166,10 +166,11 @@ TEST(BattleLayout, TheMinimapIsReadableAndClearOfEveryOtherWidget) {
             Rect r = view->rect;
             EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= shape.width + 0.5f && r.yMax() <= shape.height + 0.5f)
                 << where << ": off screen: " << describe(*view->object, r);
-            for (const Widget& b : widgets)
-                if (!related(*view->object, *b.object))
-                    EXPECT_FALSE(overlap(r, b.rect))
-                        << where << ": " << describe(*view->object, r) << " overlaps " << describe(*b.object, b.rect);
+            for (const Widget& b : widgets) {
+                if (related(*view->object, *b.object)) continue;
+                EXPECT_FALSE(overlap(r, b.rect))
+                    << where << ": " << describe(*view->object, r) << " overlaps " << describe(*b.object, b.rect);
+            }
             for (const Widget& b : readouts(app))
                 EXPECT_FALSE(overlap(r, b.rect))
                     << where << ": " << describe(*view->object, r) << " covers " << describe(*b.object, b.rect);

@@ -279,6 +279,8 @@ TEST(Minimap, TheButtonShowsAndHidesIt) {
     }
     // Hidden, a press where the map was does not move the camera through it.
     Vector3 before = Camera::main(battle.app->scene())->transform().position();
-    battle.map->onPointerDown({.position = onMap});
+    PointerEventData press;
+    press.position = onMap;
+    battle.map->onPointerDown(press);
     EXPECT_EQ(Camera::main(battle.app->scene())->transform().position(), before);
 }
