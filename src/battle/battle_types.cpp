@@ -11,6 +11,7 @@
 #include "battle/enemy_spawner.h"
 #include "battle/load_scene.h"
 #include "battle/manager.h"
+#include "battle/minimap.h"
 #include "battle/mobile.h"
 #include "battle/panel.h"
 #include "battle/pause.h"
@@ -40,6 +41,7 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<SpotLight>("SpotLight");
     types.add<Panel>("Panel");
     types.add<Pause>("Pause");
+    types.add<Minimap>("Minimap");
     registerArcheryTypes(types);
     registerCameraTypes(types);
     registerShopTypes(types);

@@ -6,14 +6,17 @@
 
 #include "game_types.h"
 #include "battle/manager.h"
+#include "battle/minimap.h"
 #include "platform/app/app.h"
 #include "platform/core/rect.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/canvas.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/image.h"
+#include "platform/ui/plot.h"
 #include "platform/ui/pointer_handlers.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
@@ -136,6 +139,45 @@ TEST(BattleLayout, NoControlOverlapsAnotherOnAnyScreenShape) {
             }
             // The top column, the troop buttons, selection and bomb at the least.
             EXPECT_GE(controls, 9) << where;
+        }
+    }
+}
+
+// The minimap is shown at the start, wholly on screen, under no other widget that takes the pointer
+// and over no readout, and large enough to read: a map a few hundred pixels tall, dots of three pixels.
+TEST(BattleLayout, TheMinimapIsReadableAndClearOfEveryOtherWidget) {
+    for (const char* scene : {"Battle", "Battle Mobile"}) {
+        for (const ScreenShape& shape : shapes) {
+            App::Options o;
+            o.registerTypes = battle::test::registerGameTypes;
+            o.screenWidth = shape.width;
+            o.screenHeight = shape.height;
+            App app(o);
+            std::vector<Widget> widgets = battleWidgets(app, scene);
+            std::string where = std::string(scene) + " at " + shape.name;
+            auto* map = app.scene().findObjectOfType<battle::Minimap>();
+            ASSERT_NE(map, nullptr) << where;
+            ASSERT_TRUE(map->view && map->plot) << where;
+            ASSERT_TRUE(map->view->activeInHierarchy()) << where;
+            const Widget* view = nullptr;
+            for (const Widget& w : widgets)
+                if (w.object == map->view.get()) view = &w;
+            ASSERT_NE(view, nullptr) << where << ": the map takes the pointer";
+            Rect r = view->rect;
+            EXPECT_TRUE(r.x >= 0 && r.y >= 0 && r.xMax() <= shape.width + 0.5f && r.yMax() <= shape.height + 0.5f)
+                << where << ": off screen: " << describe(*view->object, r);
+            for (const Widget& b : widgets) {
+                if (related(*view->object, *b.object)) continue;
+                EXPECT_FALSE(overlap(r, b.rect))
+                    << where << ": " << describe(*view->object, r) << " overlaps " << describe(*b.object, b.rect);
+            }
+            for (const Widget& b : readouts(app))
+                EXPECT_FALSE(overlap(r, b.rect))
+                    << where << ": " << describe(*view->object, r) << " covers " << describe(*b.object, b.rect);
+            const RectTransform* plotRect = map->plot->gameObject().getComponent<RectTransform>();
+            EXPECT_GE(plotRect->screenRect().height, 150) << where;
+            EXPECT_GE(map->plot->dotSize * plotRect->canvas()->scale(), 3) << where;
+            EXPECT_FALSE(map->knightDots.empty() && map->cameraView.empty()) << where << ": nothing drawn";
         }
     }
 }

@@ -29,6 +29,8 @@ if [ -f content/scenes/Battle.json ]; then
     shot battle-phone-landscape 2340x1080 --scene "Battle Mobile" --frames 260 --input "$here/battle_in_progress.json"
     # Close up: each kind's silhouette, the side's ring and trim, health bars; the price on each button.
     shot unit-silhouettes 1280x720 --scene Battle --frames 150 --input "$here/unit_silhouettes.json"
+    # The minimap after a press on it has brought the camera up to the fight.
+    shot minimap 1280x720 --scene Battle --frames 90 --input "$here/minimap.json"
     shot move-marker 1280x720 --scene Battle --frames 60 --input "$here/move_order.json"
     # The ground, path and walls at full texture quality with anisotropic filtering, then at an
     # eighth of the texels without it.

@@ -10,6 +10,7 @@
 #include "platform/ui/input_field.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/plot.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/slider.h"
 #include "platform/ui/text.h"
@@ -23,6 +24,7 @@ void registerUiTypes(TypeRegistry& types) {
     types.add<RectTransform>("RectTransform");
     types.add<CanvasGroup>("CanvasGroup");
     types.add<Image>("Image");
+    types.add<Plot>("Plot");
     types.add<Text>("Text");
     types.add<Button>("Button");
     types.add<Outline>("Outline");

@@ -17,6 +17,7 @@
 #include "platform/ui/dropdown.h"
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
+#include "platform/ui/plot.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_space.h"
@@ -136,6 +137,27 @@ void UiPainter::text(ImDrawList& list, std::string_view s, float pixels, Rect r,
     }
 }
 
+void UiPainter::marks(ImDrawList& list, const Plot& plot, Rect r, float alpha, float scale) {
+    auto at = [&](Vector2 f) { return ImVec2{r.x + f.x * r.width, r.yMax() - f.y * r.height}; };
+    auto colour = [&](Color c) { return packed(tinted(c, plot.color), alpha); };
+    list.PushClipRect(lo(r), hi(r), true);
+    for (const Plot::Area& a : plot.areas) {
+        ImVec2 p = at({a.rect.x, a.rect.yMax()}), q = at({a.rect.xMax(), a.rect.y});
+        list.AddRectFilled(p, q, colour(a.color));
+    }
+    // Below two pixels a dot would vanish; eight segments read as round at these sizes.
+    float radius = std::max(plot.dotSize * scale / 2, 1.0f);
+    for (const Plot::Dot& d : plot.dots) list.AddCircleFilled(at(d.at), radius, colour(d.color), 8);
+    float width = std::max(plot.lineWidth * scale, 1.0f);
+    std::vector<ImVec2> points;
+    for (const Plot::Loop& l : plot.loops) {
+        points.clear();
+        for (Vector2 p : l.points) points.push_back(at(p));
+        list.AddPolyline(points.data(), int(points.size()), colour(l.color), ImDrawFlags_Closed, width);
+    }
+    list.PopClipRect();
+}
+
 void UiPainter::paint(App& app, ImDrawList& list) {
     screenHeight = float(app.screen().height());
     UserInterface& ui = app.ui();
@@ -168,6 +190,10 @@ void UiPainter::paint(App& app, ImDrawList& list) {
                          oc);
             }
             text(list, label->text, px, r, label->alignment, c);
+            continue;
+        }
+        if (const auto* plot = dynamic_cast<const Plot*>(item.graphic)) {
+            if (!world) marks(list, *plot, flip(item.screenRect), item.alpha, scale);
             continue;
         }
         const auto* image = dynamic_cast<const Image*>(item.graphic);

@@ -12,6 +12,7 @@ namespace platform {
 
 class App;
 class ImGuiGlBackend;
+class Plot;
 struct SpriteLook;
 
 // Fills a draw list with what lies on top of the 3D scene: screen-space canvases (images with their
@@ -29,6 +30,8 @@ public:
 private:
     // `r` in list coordinates (top left origin).
     void shape(ImDrawList& list, const SpriteLook& look, Rect r, Color tint, float alpha, float scale);
+    // A plot's marks inside `r` (list coordinates).
+    void marks(ImDrawList& list, const Plot& plot, Rect r, float alpha, float scale);
     void text(ImDrawList& list, std::string_view s, float pixels, Rect r, TextAlignment alignment,
               Color color);
 
