@@ -89,7 +89,7 @@ TEST(DuelMobileProcesses, TouchesAloneDeploySelectOrderAndMoveTheCameraOnBothDev
         std::ofstream(file) << playerScenario(name, battleFrame).dump(2);
         return std::make_unique<test::GameProcess>(
             std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", room.address(),
-                                     "--input", file.string(), "--speed", "4", "--frames", "6000"},
+                                     "--input", file.string(), "--frames", "36000"},
             folder);
     };
     auto annProcess = start("ann", 5, annFolder);
@@ -98,6 +98,11 @@ TEST(DuelMobileProcesses, TouchesAloneDeploySelectOrderAndMoveTheCameraOnBothDev
     test::GameRun bobRun = bobProcess->finish();
     ASSERT_EQ(annRun.exitCode, 0) << annRun.errors;
     ASSERT_EQ(bobRun.exitCode, 0) << bobRun.errors;
+    // Both copies run at the wall clock's pace, which even a busy machine keeps, so that neither
+    // finishes its touches and quits (sending the other back to the menu) while the other is still
+    // at them. The frame cap is only a bound: the scenario quits when done.
+    for (const test::GameRun* run : {&annRun, &bobRun})
+        ASSERT_EQ(run->dump["scene"], "Duel Game Mobile") << run->dump["log"].dump(1);
     bool annMaster = logged(annRun.dump, "Second player entered (bob)");
     ASSERT_NE(annMaster, logged(bobRun.dump, "Second player entered (ann)")) << "exactly one master client";
     Seen ann = read(annRun, annMaster), bob = read(bobRun, !annMaster);
