@@ -1,18 +1,29 @@
 #!/usr/bin/env bash
 # Renders the screenshots under docs/screenshots/ from the current content. Needs a display; under
 # Xvfb: DISPLAY=:97 LIBGL_ALWAYS_SOFTWARE=1 tests/window/take_screenshots.sh
+# Shots render side by side, SHOT_JOBS at a time (half the cores by default), each with a data folder
+# of its own so that none sees another's stored preferences.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 game=build/default/apps/ramparts/ramparts
 out=docs/screenshots
 here=tests/window/scenarios
+jobs=${SHOT_JOBS:-$(( ($(nproc) + 1) / 2 ))}
+scratch=$(mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
 mkdir -p "$out"
 # shot NAME WxH ARGS...
 shot() {
     local name=$1 size=$2
     shift 2
-    echo "== $name ($size)"
-    "$game" --screen "$size" --screenshot "$out/$name.png" "$@" | grep -v '^$' || true
+    while [ "$(jobs -rp | wc -l)" -ge "$jobs" ]; do wait -n || true; done
+    mkdir -p "$scratch/$name"
+    (
+        "$game" --screen "$size" --screenshot "$out/$name.png" --data-dir "$scratch/$name" "$@" \
+            >"$scratch/$name.log" 2>&1 || echo "== $name failed"
+        echo "== $name ($size)"
+        grep -v '^$' "$scratch/$name.log" || true
+    ) &
 }
 if [ -f content/scenes/Menu.json ]; then
     shot menu 1280x720 --scene Menu --frames 30
@@ -47,3 +58,4 @@ if [ -f content/scenes/Menu.json ]; then
     shot ad-rewarded-interstitial 1280x720 --scene Menu --frames 70 --input "$here/ads_rewarded_interstitial.json"
     shot ad-app-open 1280x720 --scene Menu --frames 70 --input "$here/ads_app_open.json"
 fi
+wait
