@@ -29,6 +29,8 @@ struct ServerSettings {
     // dropped call or instantiation would leave the devices of its room disagreeing. 0: no limit.
     double messagesPerSecond = 600;
     double messageBurst = 1200;
+    // A friend's room code admits a joiner for this long after the room was made, at most.
+    double roomCodeSeconds = 600;
 };
 
 }  // namespace platform::net
