@@ -49,7 +49,7 @@ bool MainMenu::typing() const {
 
 void MainMenu::update() {
     // A touch screen plays the touch layout, as the single-player menu does.
-    if (app().input().touchCount() > 0 && !shared(app()).touchLayout) {
+    if (app().input().touchCount() > 0 && !shared(app()).touchLayout && !shared(app()).chosen) {
         shared(app()).touchLayout = true;
         showTouchLayout();
     }
@@ -111,6 +111,7 @@ void MainMenu::JoinFriendRoom() {
 
 void MainMenu::ToggleTouchLayout() {
     shared(app()).touchLayout = !shared(app()).touchLayout;
+    shared(app()).chosen = true;
     showTouchLayout();
 }
 

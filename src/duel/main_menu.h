@@ -24,6 +24,8 @@ public:
     // Kept across scenes: the Lobby reads the layout to load the game scene in.
     struct Shared {
         bool touchLayout = false;
+        // The player's own choice stands over what the screen suggests.
+        bool chosen = false;
     };
     static Shared& shared(platform::App& app);
 
