@@ -52,7 +52,8 @@ int main(int argc, char** argv) {
                     .rotation = {0, 1, 0, 0},
                     .group = 0},
         Destroy{.roomId = 1, .actor = 0, .viewId = 2000001},
-        InstantiateRefused{.roomId = 1, .viewId = 2000001, .code = RefusalCode::TooManyObjects, .reason = "full"},
+        InstantiateRefused{
+            .roomId = 1, .viewId = 2000001, .code = RefusalCode::TooManyObjects, .reason = "full"},
         CreateCodeRoom{.maxPlayers = 2},
         JoinByCode{.code = "K7QX3M"},
         JoinByCodeFailed{.code = RefusalCode::CodeExpired, .reason = "expired"},

@@ -1,6 +1,7 @@
 // The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
 // [--peer-timeout-ms N] [--max-peers-per-address N] [--hello-seconds S] [--messages-per-second N]
-// [--message-burst N] [--max-room-objects N] [--room-code-seconds S] [--game-version TEXT]. Runs until SIGINT or SIGTERM.
+// [--message-burst N] [--max-room-objects N] [--room-code-seconds S] [--game-version TEXT]. Runs until SIGINT
+// or SIGTERM.
 
 #include <CLI/CLI.hpp>
 #include <csignal>

@@ -116,7 +116,8 @@ void MainMenu::ToggleTouchLayout() {
 }
 
 void MainMenu::showTouchLayout() {
-    if (touchLayoutLabel) touchLayoutLabel->text = shared(app()).touchLayout ? "Touch layout: on" : "Touch layout: off";
+    if (touchLayoutLabel)
+        touchLayoutLabel->text = shared(app()).touchLayout ? "Touch layout: on" : "Touch layout: off";
 }
 
 void MainMenu::ask(Request what) {
@@ -141,10 +142,14 @@ void MainMenu::ask(Request what) {
 bool MainMenu::sendRequest() {
     net::Service& net = app().network();
     switch (request) {
-        case Request::Random: return net.joinRandomOrCreateRoom({.maxPlayers = 2});
-        case Request::CreateCode: return net.createCodeRoom({.maxPlayers = 2});
-        case Request::JoinCode: return net.joinRoomByCode(friendCode);
-        case Request::None: break;
+        case Request::Random:
+            return net.joinRandomOrCreateRoom({.maxPlayers = 2});
+        case Request::CreateCode:
+            return net.createCodeRoom({.maxPlayers = 2});
+        case Request::JoinCode:
+            return net.joinRoomByCode(friendCode);
+        case Request::None:
+            break;
     }
     return false;
 }

@@ -72,7 +72,8 @@ std::string codeFromLog(const std::filesystem::path& file) {
         std::ifstream in(file);
         std::string line;
         while (std::getline(in, line))
-            if (auto at = line.find(marker); at != std::string::npos) return line.substr(at + marker.size(), 6);
+            if (auto at = line.find(marker); at != std::string::npos)
+                return line.substr(at + marker.size(), 6);
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     return {};
@@ -100,8 +101,8 @@ TEST(DuelFriendProcesses, TheFriendTypesTheCodeFromTheOtherScreenAndTheyPlayToTh
         auto file = folder / "scenario.json";
         std::ofstream(file) << scenario.dump(2);
         return std::make_unique<test::GameProcess>(
-            std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", room.address(), "--input",
-                                     file.string(), "--speed", "4", "--frames", "6000"},
+            std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", room.address(),
+                                     "--input", file.string(), "--speed", "4", "--frames", "6000"},
             folder);
     };
     auto annProcess = start(annScenario(), annFolder);

@@ -169,9 +169,11 @@ TEST(DuelFriend, TheTouchLayoutChoiceMakesTheLobbyPickTheTouchGameSceneOnThisDev
     EXPECT_EQ(bob.scene().findObjectOfType<Lobby>()->localGameScene(), "Duel Game");
     // ann loads the game scene in her layout, bob in his; where the touch scene is missing, its
     // player gets the desktop one rather than nothing.
-    ASSERT_TRUE(rig.stepUntil([&] { return ann.sceneName().starts_with("Duel Game") && bob.sceneName() == "Duel Game"; }));
+    ASSERT_TRUE(rig.stepUntil(
+        [&] { return ann.sceneName().starts_with("Duel Game") && bob.sceneName() == "Duel Game"; }));
     if (!ann.app->content().hasScene("Duel Game Mobile"))
-        EXPECT_TRUE(ann.app->log().contains("Scene \"Duel Game Mobile\" not found: \"Duel Game\" loaded instead"));
+        EXPECT_TRUE(
+            ann.app->log().contains("Scene \"Duel Game Mobile\" not found: \"Duel Game\" loaded instead"));
     else
         EXPECT_EQ(ann.sceneName(), "Duel Game Mobile");
 }

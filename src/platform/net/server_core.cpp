@@ -18,7 +18,8 @@ void stampActor(std::vector<std::uint8_t>& bytes, std::int32_t actor) {
 
 }  // namespace
 
-ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log, RoomCode::RandomSource random)
+ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
+                       RoomCode::RandomSource random)
     : config(std::move(settings)),
       output(output),
       log(std::move(log)),
@@ -180,9 +181,9 @@ void ServerCore::handle(Peer& peer, const JoinByCode& m) {
     }
     if (auto ended = endedCodes.find(m.code); ended != endedCodes.end())
         return sendTo(peer.id, JoinByCodeFailed{.code = ended->second.code, .reason = ended->second.reason});
-    sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::NoSuchCode,
-                                     .reason = concat("no room has the code ", m.code,
-                                                      "; check it with your friend")});
+    sendTo(peer.id, JoinByCodeFailed{
+                        .code = RefusalCode::NoSuchCode,
+                        .reason = concat("no room has the code ", m.code, "; check it with your friend")});
 }
 
 std::string ServerCore::freshCode() {
@@ -232,9 +233,9 @@ ServerRoom* ServerCore::createRoom(Peer& peer, int maxPlayers) {
         if (log && !roomCapLogged)
             log(concat("The server holds its maximum of ", config.maxRooms, " rooms: new rooms are refused"));
         roomCapLogged = true;
-        sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
-                                         .reason = concat("the server holds its maximum of ", config.maxRooms,
-                                                          " rooms")});
+        sendTo(peer.id, CreateRoomFailed{
+                            .code = RefusalCode::TooManyRooms,
+                            .reason = concat("the server holds its maximum of ", config.maxRooms, " rooms")});
         return nullptr;
     }
     std::uint32_t id = nextRoomId++;

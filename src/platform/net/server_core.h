@@ -29,7 +29,8 @@ public:
     using LogSink = std::function<void(std::string_view)>;
 
     // `random` draws the rooms' codes; empty: the system's random source.
-    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log, RoomCode::RandomSource random = {});
+    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
+               RoomCode::RandomSource random = {});
 
     // `address` names where the connection comes from (an IPv4 address in dotted form) for the
     // cap of connections per address.

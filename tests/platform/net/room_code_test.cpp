@@ -16,7 +16,8 @@ using platform::net::ServerSettings;
 
 TEST(RoomCodeText, TheAlphabetHasNoLookAlikesAndCodesUseOnlyIt) {
     EXPECT_EQ(RoomCode::alphabet.size(), 31u);
-    for (char c : std::string_view("01OILoil")) EXPECT_EQ(RoomCode::alphabet.find(c), std::string_view::npos) << c;
+    for (char c : std::string_view("01OILoil"))
+        EXPECT_EQ(RoomCode::alphabet.find(c), std::string_view::npos) << c;
     std::set<char> seen;
     auto random = RoomCode::systemRandom();
     for (int i = 0; i < 2000; ++i) {
@@ -33,11 +34,14 @@ TEST(RoomCodeText, TypedCodesAreRaisedAndSpacedCharactersDropped) {
         const char* typed;
         const char* code;  // null: refused
     };
-    for (const Case& c : {Case{"abc234", "ABC234"}, Case{" AB-C2 34 ", "ABC234"}, Case{"ZZ9Z9Z", "ZZ9Z9Z"},
-                          Case{"ABC23", nullptr}, Case{"ABC2345", nullptr}, Case{"ABCDE0", nullptr},
-                          Case{"ABCDEO", nullptr}, Case{"ABCDE1", nullptr}, Case{"abcdei", nullptr},
-                          Case{"ABCDEL", nullptr}, Case{"ABC\xC3\xA9" "4", nullptr}, Case{"", nullptr},
-                          Case{"ABC/34", nullptr}}) {
+    for (const Case& c :
+         {Case{"abc234", "ABC234"}, Case{" AB-C2 34 ", "ABC234"}, Case{"ZZ9Z9Z", "ZZ9Z9Z"},
+          Case{"ABC23", nullptr}, Case{"ABC2345", nullptr}, Case{"ABCDE0", nullptr}, Case{"ABCDEO", nullptr},
+          Case{"ABCDE1", nullptr}, Case{"abcdei", nullptr}, Case{"ABCDEL", nullptr},
+          Case{"ABC\xC3\xA9"
+               "4",
+               nullptr},
+          Case{"", nullptr}, Case{"ABC/34", nullptr}}) {
         SCOPED_TRACE(c.typed);
         auto code = RoomCode::normalise(c.typed);
         if (c.code)
@@ -50,7 +54,8 @@ TEST(RoomCodeText, TypedCodesAreRaisedAndSpacedCharactersDropped) {
 // A server core whose random source repeats itself: the second room would get the first's code.
 class RepeatingCodes : public ::testing::Test, public platform::net::ServerOutput {
 protected:
-    void send(platform::net::PeerId peer, std::span<const std::uint8_t> bytes, platform::net::Channel) override {
+    void send(platform::net::PeerId peer, std::span<const std::uint8_t> bytes,
+              platform::net::Channel) override {
         auto d = platform::net::decode(bytes);
         if (d.message)
             if (auto* c = std::get_if<platform::net::FriendCode>(&*d.message)) codes[peer] = c->code;
@@ -59,14 +64,16 @@ protected:
 
     void createFrom(platform::net::PeerId peer) {
         core.connected(peer);
-        core.received(peer, platform::net::encode(platform::net::Hello{.gameVersion = "1", .nickName = "p"}).bytes);
+        core.received(peer,
+                      platform::net::encode(platform::net::Hello{.gameVersion = "1", .nickName = "p"}).bytes);
         core.received(peer, platform::net::encode(platform::net::CreateCodeRoom{.maxPlayers = 2}).bytes);
     }
 
     std::vector<std::uint32_t> draws{0, 1, 2, 3, 4, 5, 0, 1, 2, 3, 4, 5, 6, 6, 6, 6, 6, 6};
     std::size_t next = 0;
     std::map<platform::net::PeerId, std::string> codes;
-    platform::net::ServerCore core{ServerSettings{}, *this, {}, [this] { return draws[next++ % draws.size()]; }};
+    platform::net::ServerCore core{
+        ServerSettings{}, *this, {}, [this] { return draws[next++ % draws.size()]; }};
 };
 
 TEST_F(RepeatingCodes, ACodeInUseIsDrawnAgain) {
@@ -140,7 +147,8 @@ TEST_F(FriendRooms, TheFriendJoinsByTheCodeTypedInSmallLettersAndTheCodeEndsOnce
 struct Refusal {
     const char* what;
     // Sets the case up from ann's fresh code; returns the code cat then types.
-    std::function<std::string(FriendRooms&, NetRig&, Device& ann, Device& bob, const std::string& code)> setUp;
+    std::function<std::string(FriendRooms&, NetRig&, Device& ann, Device& bob, const std::string& code)>
+        setUp;
     const char* reason;  // {} stands for the code
 };
 
@@ -211,9 +219,10 @@ TEST_F(FriendRooms, AMalformedCodeOnTheWireIsAnsweredAndLogged) {
     // The service never sends one; a modified client might.
     rig.server.sendFromClient(2, platform::net::encode(platform::net::JoinByCode{.code = "ab0"}).bytes);
     rig.step(2);
-    EXPECT_TRUE(cat->app->log().contains("Network message dropped: JoinByCodeFailed when not joining by code"));
-    EXPECT_THAT(rig.server.log().lines(),
-                ::testing::Contains(::testing::HasSubstr("JoinByCode with a code that is not six letters and digits")));
+    EXPECT_TRUE(
+        cat->app->log().contains("Network message dropped: JoinByCodeFailed when not joining by code"));
+    EXPECT_THAT(rig.server.log().lines(), ::testing::Contains(::testing::HasSubstr(
+                                              "JoinByCode with a code that is not six letters and digits")));
     EXPECT_FALSE(cat->net().joinRoomByCode("ab0"));
     EXPECT_TRUE(cat->app->log().contains("Join by code refused: a room code is six letters and digits"));
 }
@@ -226,8 +235,8 @@ TEST_F(FriendRooms, AFriendCodeForAnotherRoomOrMalformedIsDropped) {
         rig.server.sendToClient(0, platform::net::encode(bad).bytes);
     rig.step(2);
     EXPECT_EQ(ann->net().roomCode(), code);
-    EXPECT_TRUE(ann->app->log().contains("Network message dropped: FriendCode for room " + std::to_string(room + 7) +
-                                         ", which this device is not in"));
+    EXPECT_TRUE(ann->app->log().contains("Network message dropped: FriendCode for room " +
+                                         std::to_string(room + 7) + ", which this device is not in"));
     EXPECT_TRUE(ann->app->log().contains("Network message dropped: FriendCode with a malformed code"));
 }
 
