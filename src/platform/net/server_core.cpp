@@ -83,6 +83,7 @@ void ServerCore::advanceTo(double seconds) {
                 RefusalCode::CodeExpired);
     }
     forgetEndedCodes();
+    forgetCodeAllowances();
 }
 
 void ServerCore::received(PeerId id, std::span<const std::uint8_t> bytes) {
@@ -175,15 +176,49 @@ void ServerCore::handle(Peer& peer, const JoinByCode& m) {
         return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::BadRequest,
                                                 .reason = "a room code is six letters and digits"});
     }
+    if (!mayTryCode(peer.address))
+        return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::TooFast,
+                                                .reason = "too many codes that admit nobody were tried from "
+                                                          "this address; wait a minute and try again"});
     if (auto open = openCodes.find(m.code); open != openCodes.end()) {
         auto room = rooms.find(open->second);
         if (room != rooms.end() && room->second->hasSpace()) return join(peer, *room->second);
     }
+    codeFailed(peer.address);
     if (auto ended = endedCodes.find(m.code); ended != endedCodes.end())
         return sendTo(peer.id, JoinByCodeFailed{.code = ended->second.code, .reason = ended->second.reason});
     sendTo(peer.id, JoinByCodeFailed{
                         .code = RefusalCode::NoSuchCode,
                         .reason = concat("no room has the code ", m.code, "; check it with your friend")});
+}
+
+bool ServerCore::mayTryCode(const std::string& address) {
+    if (config.wrongCodesPerMinute <= 0) return true;
+    auto it = codeAllowances.find(address);
+    if (it == codeAllowances.end()) return true;
+    CodeAllowance& a = it->second;
+    a.tries = std::min(config.wrongCodesPerMinute, a.tries + (clock - a.refilledAt) * config.wrongCodesPerMinute / 60);
+    a.refilledAt = clock;
+    return a.tries >= 1;
+}
+
+void ServerCore::codeFailed(const std::string& address) {
+    if (config.wrongCodesPerMinute <= 0) return;
+    auto it = codeAllowances.try_emplace(address, CodeAllowance{config.wrongCodesPerMinute, clock}).first;
+    it->second.tries -= 1;
+    if (it->second.tries < 1 && log)
+        log(concat("Address ", address, " has tried ", config.wrongCodesPerMinute,
+                   " room codes that admit nobody within a minute: its next tries are refused for a while"));
+}
+
+// An address whose allowance has filled up again is as one never seen.
+void ServerCore::forgetCodeAllowances() {
+    if (clock - allowancesPrunedAt < 60) return;
+    allowancesPrunedAt = clock;
+    std::erase_if(codeAllowances, [&](const auto& entry) {
+        return entry.second.tries + (clock - entry.second.refilledAt) * config.wrongCodesPerMinute / 60 >=
+               config.wrongCodesPerMinute;
+    });
 }
 
 std::string ServerCore::freshCode() {

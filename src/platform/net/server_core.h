@@ -92,6 +92,10 @@ private:
     // The code stops admitting joiners; `why` is told to whoever tries it later.
     void endCode(ServerRoom& room, std::string why, RefusalCode code);
     void forgetEndedCodes();
+    // Whether the address may try a code now; a failed try costs one from its allowance.
+    bool mayTryCode(const std::string& address);
+    void codeFailed(const std::string& address);
+    void forgetCodeAllowances();
     void join(Peer& peer, ServerRoom& room);
     void leave(Peer& peer);
     // Past the rate a stream is dropped and anything else closes the connection.
@@ -132,6 +136,13 @@ private:
     // Codes that ended within the last roomCodeSeconds, with what a joiner is told.
     std::unordered_map<std::string, EndedCode> endedCodes;
     std::deque<std::pair<double, std::string>> endedOrder;
+    struct CodeAllowance {
+        double tries = 0;
+        double refilledAt = 0;
+    };
+    // Addresses that have tried a code that admitted nobody lately.
+    std::unordered_map<std::string, CodeAllowance> codeAllowances;
+    double allowancesPrunedAt = 0;
     std::uint64_t relayed = 0;
     std::uint64_t dropped = 0;
 };

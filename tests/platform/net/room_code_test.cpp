@@ -240,5 +240,37 @@ TEST_F(FriendRooms, AFriendCodeForAnotherRoomOrMalformedIsDropped) {
     EXPECT_TRUE(ann->app->log().contains("Network message dropped: FriendCode with a malformed code"));
 }
 
+// Six characters are few enough to try them all; an address that keeps missing is held back.
+TEST(FriendRoomGuessing, AnAddressThatTriesTooManyWrongCodesIsRefusedEvenTheRightOneUntilAMinutePasses) {
+    NetRig rig(ServerSettings{.wrongCodesPerMinute = 3});
+    Device& ann = rig.add("ann");
+    Device& eve = rig.add("eve");
+    for (Device* d : {&ann, &eve}) {
+        d->net().connect("1");
+        ASSERT_TRUE(rig.stepUntil([&] { return d->net().connected(); }));
+    }
+    ann.net().createCodeRoom({.maxPlayers = 2});
+    ASSERT_TRUE(rig.stepUntil([&] { return !ann.net().roomCode().empty(); }));
+    std::string code = ann.net().roomCode();
+    auto attempt = [&](const std::string& typed) {
+        eve.events().clear();
+        eve.net().joinRoomByCode(typed);
+        rig.stepUntil([&] { return eve.net().state() != ClientState::Joining; });
+        return eve.events().empty() ? std::string() : eve.events().back();
+    };
+    std::string wrong = code;
+    wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
+    for (int i = 0; i < 3; ++i) EXPECT_THAT(attempt(wrong), ::testing::HasSubstr("no room has the code"));
+    const std::string held = "join by code failed: too many codes that admit nobody were tried from this address; "
+                             "wait a minute and try again";
+    EXPECT_EQ(attempt(code), held);
+    EXPECT_THAT(rig.server.log().lines(),
+                ::testing::ElementsAre("Address 127.0.0.1 has tried 3 room codes that admit nobody within a "
+                                       "minute: its next tries are refused for a while"));
+    rig.step(20 * 60);  // one try comes back every 20 s
+    EXPECT_EQ(attempt(code), "joined");
+    EXPECT_EQ(eve.net().roomId(), ann.net().roomId());
+}
+
 }  // namespace
 }  // namespace test
