@@ -197,7 +197,8 @@ bool ServerCore::mayTryCode(const std::string& address) {
     auto it = codeAllowances.find(address);
     if (it == codeAllowances.end()) return true;
     CodeAllowance& a = it->second;
-    a.tries = std::min(config.wrongCodesPerMinute, a.tries + (clock - a.refilledAt) * config.wrongCodesPerMinute / 60);
+    a.tries = std::min(config.wrongCodesPerMinute,
+                       a.tries + (clock - a.refilledAt) * config.wrongCodesPerMinute / 60);
     a.refilledAt = clock;
     return a.tries >= 1;
 }

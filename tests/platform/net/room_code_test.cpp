@@ -261,8 +261,9 @@ TEST(FriendRoomGuessing, AnAddressThatTriesTooManyWrongCodesIsRefusedEvenTheRigh
     std::string wrong = code;
     wrong[0] = wrong[0] == 'A' ? 'B' : 'A';
     for (int i = 0; i < 3; ++i) EXPECT_THAT(attempt(wrong), ::testing::HasSubstr("no room has the code"));
-    const std::string held = "join by code failed: too many codes that admit nobody were tried from this address; "
-                             "wait a minute and try again";
+    const std::string held =
+        "join by code failed: too many codes that admit nobody were tried from this address; "
+        "wait a minute and try again";
     EXPECT_EQ(attempt(code), held);
     EXPECT_THAT(rig.server.log().lines(),
                 ::testing::ElementsAre("Address 127.0.0.1 has tried 3 room codes that admit nobody within a "
