@@ -1,6 +1,7 @@
 // The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
 // [--peer-timeout-ms N] [--max-peers-per-address N] [--hello-seconds S] [--messages-per-second N]
-// [--message-burst N] [--max-room-objects N] [--game-version TEXT]. Runs until SIGINT or SIGTERM.
+// [--message-burst N] [--max-room-objects N] [--room-code-seconds S] [--wrong-codes-per-minute N]
+// [--game-version TEXT]. Runs until SIGINT or SIGTERM.
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -40,6 +41,12 @@ int main(int argc, char** argv) {
         ->check(CLI::Range(1.0, 1000000.0));
     cli.add_option("--max-room-objects", settings.objectsPerRoom, "network objects alive at once in one room")
         ->check(CLI::Range(1, 1000000));
+    cli.add_option("--room-code-seconds", settings.roomCodeSeconds,
+                   "seconds a friend's room code admits a joiner after its room was made")
+        ->check(CLI::Range(1.0, 86400.0));
+    cli.add_option("--wrong-codes-per-minute", settings.wrongCodesPerMinute,
+                   "room codes that admit nobody one address may try a minute; 0: no limit")
+        ->check(CLI::Range(0.0, 100000.0));
     cli.add_option("--game-version", settings.gameVersion,
                    "game version clients must connect with; empty accepts any")
         ->check([](const std::string& v) {

@@ -2,6 +2,7 @@
 
 #include "duel/castle_multiplayer.h"
 #include "duel/duel_text.h"
+#include "duel/main_menu.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/text.h"
@@ -24,6 +25,8 @@ void Lobby::start() {
         return;
     }
     master = net.isMasterClient();
+    net.setSceneVariant(gameScene, MainMenu::shared(app()).touchLayout ? touchGameScene : std::string());
+    showCode();
     if (!castleTemplate || CastleMultiplayer::shared(app()).LocalCastle) return;
     Vector3 position = castleTemplate->root().position.value_or(Vector3{});
     if (!master) position.x = -position.x;
@@ -37,7 +40,27 @@ bool Lobby::opponentCastleHere() const {
     return false;
 }
 
+const std::string& Lobby::localGameScene() const { return app().network().localScene(gameScene); }
+
+void Lobby::showCode() {
+    const std::string& code = app().network().roomCode();
+    if (code == shownCode && (codeShown || code.empty())) return;
+    if (!code.empty()) {
+        app().log().write(concat("Room code for your friend: ", code));
+        codeShown = true;
+    }
+    shownCode = code;
+    if (!codeLabel) return;
+    if (!code.empty())
+        codeLabel->text = concat("Code for your friend: ", code);
+    else if (codeShown && app().network().playerCount() < 2)
+        codeLabel->text = "The code has expired: leave and make a new room.";
+    else
+        codeLabel->text = "";
+}
+
 void Lobby::update() {
+    showCode();
     // The game scene waits for the client's castle, so that the client has been through the waiting
     // room before the scene changes under it.
     if (!master || !secondPlayerEntered || gameLoading) return;
@@ -78,6 +101,8 @@ bool Lobby::allowInstantiation(const net::InstantiationRequest& request) {
 void Lobby::describe(TypeBuilder<Lobby>& t) {
     t.field("menuScene", &Lobby::menuScene)
         .field("gameScene", &Lobby::gameScene)
+        .field("touchGameScene", &Lobby::touchGameScene)
+        .field("codeLabel", &Lobby::codeLabel)
         .field("castleTemplate", &Lobby::castleTemplate)
         .field("master", &Lobby::master)
         .operation("LeaveRoom", &Lobby::LeaveRoom);

@@ -4,7 +4,9 @@
 
 #include "platform/net/room_callbacks.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/ref.h"
 #include "platform/scene/template_ref.h"
+#include "platform/ui/text.h"
 
 namespace platform {
 template <class T>
@@ -14,11 +16,15 @@ class TypeBuilder;
 namespace duel {
 
 // The waiting room: each player creates their own networked castle here, and once the client's
-// castle has reached the master client, the master client takes both into the game scene.
+// castle has reached the master client, the master client takes both into the game scene. Each
+// device plays that scene in its own layout: `touchGameScene` when the duel menu chose touch.
+// In a room made for a friend, the room's code is shown until the friend is in.
 class Lobby : public platform::Behaviour, public platform::net::RoomCallbacks {
 public:
     std::string menuScene;
     std::string gameScene;
+    std::string touchGameScene;
+    platform::Ref<platform::Text> codeLabel;
     platform::TemplateRef castleTemplate;
     bool master = false;
 
@@ -26,6 +32,8 @@ public:
     void update() override;
 
     void LeaveRoom();
+    // The scene this device plays the duel in.
+    const std::string& localGameScene() const;
 
     void onPlayerEnteredRoom(const platform::net::Player& player) override;
     void onPlayerLeftRoom(const platform::net::Player& player) override;
@@ -37,6 +45,9 @@ public:
 
 private:
     bool opponentCastleHere() const;
+    void showCode();
+    std::string shownCode;
+    bool codeShown = false;
     bool secondPlayerEntered = false;
     bool gameLoading = false;
 };

@@ -11,10 +11,11 @@
 
 namespace platform::net {
 
-using Message = std::variant<Hello, Welcome, Refused, JoinRandom, JoinRandomFailed, CreateRoom,
-                             CreateRoomFailed, Joined, PlayerEntered, PlayerLeft, LeaveRoom, LeftRoom,
-                             SetNickName, NickNameChanged, Instantiate, Destroy, Rpc, LoadScene, Stream,
-                             JoinOrCreateRoom, InstantiateRefused>;
+using Message =
+    std::variant<Hello, Welcome, Refused, JoinRandom, JoinRandomFailed, CreateRoom, CreateRoomFailed, Joined,
+                 PlayerEntered, PlayerLeft, LeaveRoom, LeftRoom, SetNickName, NickNameChanged, Instantiate,
+                 Destroy, Rpc, LoadScene, Stream, JoinOrCreateRoom, InstantiateRefused, CreateCodeRoom,
+                 JoinByCode, JoinByCodeFailed, FriendCode>;
 
 struct Encoded {
     std::vector<std::uint8_t> bytes;

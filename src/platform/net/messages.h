@@ -116,6 +116,55 @@ struct CreateRoomFailed {
     }
 };
 
+// A room of `maxPlayers` (0: the largest) that only a player with its code can join: never one a
+// random join lands in. Answered with Joined and then FriendCode, or CreateRoomFailed.
+struct CreateCodeRoom {
+    static constexpr MessageKind kind = MessageKind::CreateCodeRoom;
+    static constexpr std::string_view name = "CreateCodeRoom";
+    std::uint8_t maxPlayers = 0;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.u8(m.maxPlayers);
+    }
+};
+
+// Joins the room whose code this is. Answered with Joined, or JoinByCodeFailed.
+struct JoinByCode {
+    static constexpr MessageKind kind = MessageKind::JoinByCode;
+    static constexpr std::string_view name = "JoinByCode";
+    std::string code;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.text(m.code, limits::roomCodeBytes);
+    }
+};
+
+struct JoinByCodeFailed {
+    static constexpr MessageKind kind = MessageKind::JoinByCodeFailed;
+    static constexpr std::string_view name = "JoinByCodeFailed";
+    RefusalCode code = RefusalCode::NoSuchCode;
+    std::string reason;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.enumeration(m.code, lastRefusalCode);
+        io.text(m.reason, limits::reasonBytes);
+    }
+};
+
+// To the players of a code room: its code, after Joined; empty once the code admits nobody any
+// more (the room filled, or the code's time ran out).
+struct FriendCode {
+    static constexpr MessageKind kind = MessageKind::FriendCode;
+    static constexpr std::string_view name = "FriendCode";
+    std::uint32_t roomId = 0;
+    std::string code;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.u32(m.roomId);
+        io.text(m.code, limits::roomCodeBytes);
+    }
+};
+
 // To the player who joined (or created) a room: the room and everyone in it, the joiner included.
 struct Joined {
     static constexpr MessageKind kind = MessageKind::Joined;

@@ -8,7 +8,7 @@
 namespace platform::net {
 
 // Raised on any change to the wire format; a peer speaking another version is refused at connect.
-inline constexpr std::uint16_t protocolVersion = 5;
+inline constexpr std::uint16_t protocolVersion = 6;
 // The embedded server's port on 127.0.0.1, and the standalone server's default.
 inline constexpr std::uint16_t defaultPort = 47120;
 
@@ -39,6 +39,10 @@ enum class MessageKind : std::uint8_t {
     Stream = 19,
     JoinOrCreateRoom = 20,
     InstantiateRefused = 21,
+    CreateCodeRoom = 22,
+    JoinByCode = 23,
+    JoinByCodeFailed = 24,
+    FriendCode = 25,
 };
 
 // Who runs a remote call besides its sender's own copy: all players (the sender at once, inside
@@ -57,8 +61,11 @@ enum class RefusalCode : std::uint8_t {
     TooManyFromAddress = 8,
     TooFast = 9,
     TooManyObjects = 10,
+    NoSuchCode = 11,
+    CodeExpired = 12,
+    RoomFull = 13,
 };
-inline constexpr RefusalCode lastRefusalCode = RefusalCode::TooManyObjects;
+inline constexpr RefusalCode lastRefusalCode = RefusalCode::RoomFull;
 
 namespace limits {
 // Whole message, kind byte included.
@@ -69,6 +76,8 @@ inline constexpr std::size_t nickNameBytes = 32;
 inline constexpr std::size_t gameVersionBytes = 32;
 inline constexpr std::size_t nameBytes = 128;  // templates, scenes, operations, rooms
 inline constexpr std::size_t reasonBytes = 256;
+// Room codes are six characters; a longer one is refused by the server with a reason, not dropped.
+inline constexpr std::size_t roomCodeBytes = 16;
 inline constexpr std::size_t intArrayLength = 1024;
 inline constexpr std::size_t rpcArguments = 32;
 inline constexpr std::size_t streamValuesPerView = 64;

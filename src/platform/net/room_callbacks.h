@@ -19,6 +19,8 @@ public:
     virtual void onDisconnected(const std::string& /*reason*/) {}
     virtual void onJoinRandomFailed(const std::string& /*reason*/) {}
     virtual void onCreateRoomFailed(const std::string& /*reason*/) {}
+    // A friend's code that admits nobody: mistyped, expired, its room full or closed.
+    virtual void onJoinByCodeFailed(const std::string& /*reason*/) {}
     // Before onJoinedRoom, for the player who created the room.
     virtual void onCreatedRoom() {}
     virtual void onJoinedRoom() {}

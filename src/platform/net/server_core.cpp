@@ -18,8 +18,12 @@ void stampActor(std::vector<std::uint8_t>& bytes, std::int32_t actor) {
 
 }  // namespace
 
-ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log)
-    : config(std::move(settings)), output(output), log(std::move(log)) {}
+ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
+                       RoomCode::RandomSource random)
+    : config(std::move(settings)),
+      output(output),
+      log(std::move(log)),
+      random(random ? std::move(random) : RoomCode::systemRandom()) {}
 
 void ServerCore::connected(PeerId id, std::string address) {
     Peer& peer = peers[id];
@@ -69,6 +73,17 @@ void ServerCore::advanceTo(double seconds) {
     if (closed > 0 && log)
         log(concat("Closed ", closed, closed == 1 ? " connection" : " connections", " that said no Hello within ",
                    config.helloSeconds, " s"));
+    while (!codeDeadlines.empty() && codeDeadlines.front().first <= clock) {
+        std::uint32_t id = codeDeadlines.front().second;
+        codeDeadlines.pop_front();
+        auto it = rooms.find(id);
+        if (it == rooms.end() || it->second->code().empty()) continue;
+        endCode(*it->second,
+                concat("the code ", it->second->code(), " has expired; ask your friend for a new one"),
+                RefusalCode::CodeExpired);
+    }
+    forgetEndedCodes();
+    forgetCodeAllowances();
 }
 
 void ServerCore::received(PeerId id, std::span<const std::uint8_t> bytes) {
@@ -132,25 +147,132 @@ void ServerCore::handle(Peer& peer, const JoinOrCreateRoom& m) {
     createRoom(peer, m.maxPlayers);
 }
 
+void ServerCore::handle(Peer& peer, const CreateCodeRoom& m) {
+    if (peer.room) return fault(peer, "CreateCodeRoom while in a room");
+    if (m.maxPlayers == 1)
+        return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::BadRequest,
+                                                .reason = "a room for a friend holds at least 2 players"});
+    std::string code = freshCode();
+    if (code.empty()) {
+        if (log) log("No free room code found: a room for a friend was refused");
+        return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
+                                                .reason = "no free room code; try again"});
+    }
+    ServerRoom* room = createRoom(peer, m.maxPlayers);
+    if (!room) return;
+    room->makeForCode();
+    room->setCode(code);
+    openCodes.emplace(code, room->id());
+    codeDeadlines.emplace_back(clock + config.roomCodeSeconds, room->id());
+    sendTo(peer.id, FriendCode{.roomId = room->id(), .code = code});
+}
+
+void ServerCore::handle(Peer& peer, const JoinByCode& m) {
+    if (peer.room) return fault(peer, "JoinByCode while in a room");
+    if (!RoomCode::isValid(m.code)) {
+        // The game checks what was typed before it asks, so this is a fault; the player still
+        // hears why instead of waiting.
+        fault(peer, "JoinByCode with a code that is not six letters and digits");
+        return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::BadRequest,
+                                                .reason = "a room code is six letters and digits"});
+    }
+    if (!mayTryCode(peer.address))
+        return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::TooFast,
+                                                .reason = "too many codes that admit nobody were tried from "
+                                                          "this address; wait a minute and try again"});
+    if (auto open = openCodes.find(m.code); open != openCodes.end()) {
+        auto room = rooms.find(open->second);
+        if (room != rooms.end() && room->second->hasSpace()) return join(peer, *room->second);
+    }
+    codeFailed(peer.address);
+    if (auto ended = endedCodes.find(m.code); ended != endedCodes.end())
+        return sendTo(peer.id, JoinByCodeFailed{.code = ended->second.code, .reason = ended->second.reason});
+    sendTo(peer.id, JoinByCodeFailed{
+                        .code = RefusalCode::NoSuchCode,
+                        .reason = concat("no room has the code ", m.code, "; check it with your friend")});
+}
+
+bool ServerCore::mayTryCode(const std::string& address) {
+    if (config.wrongCodesPerMinute <= 0) return true;
+    auto it = codeAllowances.find(address);
+    if (it == codeAllowances.end()) return true;
+    CodeAllowance& a = it->second;
+    a.tries = std::min(config.wrongCodesPerMinute,
+                       a.tries + (clock - a.refilledAt) * config.wrongCodesPerMinute / 60);
+    a.refilledAt = clock;
+    return a.tries >= 1;
+}
+
+void ServerCore::codeFailed(const std::string& address) {
+    if (config.wrongCodesPerMinute <= 0) return;
+    auto it = codeAllowances.try_emplace(address, CodeAllowance{config.wrongCodesPerMinute, clock}).first;
+    it->second.tries -= 1;
+    if (it->second.tries < 1 && log)
+        log(concat("Address ", address, " has tried ", config.wrongCodesPerMinute,
+                   " room codes that admit nobody within a minute: its next tries are refused for a while"));
+}
+
+// An address whose allowance has filled up again is as one never seen.
+void ServerCore::forgetCodeAllowances() {
+    if (clock - allowancesPrunedAt < 60) return;
+    allowancesPrunedAt = clock;
+    std::erase_if(codeAllowances, [&](const auto& entry) {
+        return entry.second.tries + (clock - entry.second.refilledAt) * config.wrongCodesPerMinute / 60 >=
+               config.wrongCodesPerMinute;
+    });
+}
+
+std::string ServerCore::freshCode() {
+    // About 887 million codes: a clash is rare, and a run of them means a broken random source.
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        std::string code = RoomCode::generate(random);
+        if (!openCodes.contains(code) && !endedCodes.contains(code)) return code;
+    }
+    return {};
+}
+
+void ServerCore::endCode(ServerRoom& room, std::string why, RefusalCode code) {
+    if (room.code().empty()) return;
+    std::string ended = room.code();
+    openCodes.erase(ended);
+    room.setCode({});
+    endedOrder.emplace_back(clock, ended);
+    endedCodes[ended] = EndedCode{code, std::move(why)};
+    Encoded gone = encode(FriendCode{.roomId = room.id(), .code = {}});
+    for (const auto& member : room.members()) output.send(member.peer, gone.bytes, Channel::Reliable);
+}
+
+void ServerCore::forgetEndedCodes() {
+    // Bounded by the rooms made in one code lifetime, and by a cap besides.
+    std::size_t cap = std::size_t(std::max(config.maxRooms, 1)) * 4;
+    while (!endedOrder.empty() &&
+           (endedOrder.front().first + config.roomCodeSeconds <= clock || endedOrder.size() > cap)) {
+        endedCodes.erase(endedOrder.front().second);
+        endedOrder.pop_front();
+    }
+}
+
 ServerRoom* ServerCore::openRoom() {
     for (auto& [id, room] : rooms)
-        if (room->hasSpace()) return room.get();
+        if (room->hasSpace() && !room->forCode()) return room.get();
     return nullptr;
 }
 
-void ServerCore::createRoom(Peer& peer, int maxPlayers) {
-    if (maxPlayers > limits::playersPerRoom)
-        return sendTo(peer.id,
-                      CreateRoomFailed{.code = RefusalCode::BadRequest,
-                                       .reason = concat("a room holds at most ", limits::playersPerRoom,
-                                                        " players, not ", maxPlayers)});
+ServerRoom* ServerCore::createRoom(Peer& peer, int maxPlayers) {
+    if (maxPlayers > limits::playersPerRoom) {
+        sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::BadRequest,
+                                         .reason = concat("a room holds at most ", limits::playersPerRoom,
+                                                          " players, not ", maxPlayers)});
+        return nullptr;
+    }
     if (int(rooms.size()) >= config.maxRooms) {
         if (log && !roomCapLogged)
             log(concat("The server holds its maximum of ", config.maxRooms, " rooms: new rooms are refused"));
         roomCapLogged = true;
-        return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
-                                                .reason = concat("the server holds its maximum of ",
-                                                                 config.maxRooms, " rooms")});
+        sendTo(peer.id, CreateRoomFailed{
+                            .code = RefusalCode::TooManyRooms,
+                            .reason = concat("the server holds its maximum of ", config.maxRooms, " rooms")});
+        return nullptr;
     }
     std::uint32_t id = nextRoomId++;
     int capacity = maxPlayers == 0 ? limits::playersPerRoom : maxPlayers;
@@ -158,6 +280,7 @@ void ServerCore::createRoom(Peer& peer, int maxPlayers) {
     ServerRoom& r = *room;
     rooms.emplace(id, std::move(room));
     join(peer, r);
+    return &r;
 }
 
 void ServerCore::handle(Peer& peer, const LeaveRoom& m) {
@@ -287,6 +410,8 @@ void ServerCore::join(Peer& peer, ServerRoom& room) {
     if (room.cachedScene()) output.send(peer.id, *room.cachedScene(), Channel::Reliable);
     for (const auto& cached : room.cachedInstantiations())
         output.send(peer.id, cached.bytes, Channel::Reliable);
+    if (!room.code().empty() && !room.hasSpace())
+        endCode(room, concat("the room of code ", room.code(), " is full"), RefusalCode::RoomFull);
 }
 
 void ServerCore::leave(Peer& peer) {
@@ -299,6 +424,8 @@ void ServerCore::leave(Peer& peer) {
     room.dropCachedOf(actor);
     if (int(room.cachedInstantiations().size()) < config.objectsPerRoom) cappedRooms.erase(room.id());
     if (room.empty()) {
+        endCode(room, concat("the room of code ", room.code(), " has closed; ask your friend for a new one"),
+                RefusalCode::CodeExpired);
         roomCapLogged = false;
         rooms.erase(room.id());
         return;

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/net/message_codec.h"
+#include "platform/net/room_code.h"
 #include "platform/net/server_output.h"
 #include "platform/net/server_room.h"
 #include "platform/net/server_settings.h"
@@ -27,7 +28,9 @@ class ServerCore {
 public:
     using LogSink = std::function<void(std::string_view)>;
 
-    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log);
+    // `random` draws the rooms' codes; empty: the system's random source.
+    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
+               RoomCode::RandomSource random = {});
 
     // `address` names where the connection comes from (an IPv4 address in dotted form) for the
     // cap of connections per address.
@@ -44,6 +47,8 @@ public:
     std::uint64_t relayedMessages() const { return relayed; }
     std::uint64_t droppedMessages() const { return dropped; }
     const ServerSettings& settings() const { return config; }
+    // Codes that still admit a joiner.
+    std::size_t openCodeCount() const { return openCodes.size(); }
 
 private:
     struct Peer {
@@ -67,6 +72,8 @@ private:
     void handle(Peer& peer, const JoinRandom& m);
     void handle(Peer& peer, const CreateRoom& m);
     void handle(Peer& peer, const JoinOrCreateRoom& m);
+    void handle(Peer& peer, const CreateCodeRoom& m);
+    void handle(Peer& peer, const JoinByCode& m);
     void handle(Peer& peer, const LeaveRoom& m);
     void handle(Peer& peer, const SetNickName& m);
     void handle(Peer& peer, const Instantiate& m, std::vector<std::uint8_t>& bytes);
@@ -77,7 +84,18 @@ private:
 
     // The oldest room with space, or null.
     ServerRoom* openRoom();
-    void createRoom(Peer& peer, int maxPlayers);
+    // The new room, already joined by `peer`; null when refused (the peer was told).
+    ServerRoom* createRoom(Peer& peer, int maxPlayers);
+    // A code no open room has and none that ended lately had, so an old code never leads a
+    // stale friend into a stranger's room; empty if none was found.
+    std::string freshCode();
+    // The code stops admitting joiners; `why` is told to whoever tries it later.
+    void endCode(ServerRoom& room, std::string why, RefusalCode code);
+    void forgetEndedCodes();
+    // Whether the address may try a code now; a failed try costs one from its allowance.
+    bool mayTryCode(const std::string& address);
+    void codeFailed(const std::string& address);
+    void forgetCodeAllowances();
     void join(Peer& peer, ServerRoom& room);
     void leave(Peer& peer);
     // Past the rate a stream is dropped and anything else closes the connection.
@@ -106,6 +124,25 @@ private:
     // Rooms whose cap on objects was logged; logged again once they fall below it.
     std::unordered_set<std::uint32_t> cappedRooms;
     bool roomCapLogged = false;
+    RoomCode::RandomSource random;
+    // Room by code, for the codes that admit a joiner.
+    std::unordered_map<std::string, std::uint32_t> openCodes;
+    // When each code room's code runs out, in the order they fall.
+    std::deque<std::pair<double, std::uint32_t>> codeDeadlines;
+    struct EndedCode {
+        RefusalCode code;
+        std::string reason;
+    };
+    // Codes that ended within the last roomCodeSeconds, with what a joiner is told.
+    std::unordered_map<std::string, EndedCode> endedCodes;
+    std::deque<std::pair<double, std::string>> endedOrder;
+    struct CodeAllowance {
+        double tries = 0;
+        double refilledAt = 0;
+    };
+    // Addresses that have tried a code that admitted nobody lately.
+    std::unordered_map<std::string, CodeAllowance> codeAllowances;
+    double allowancesPrunedAt = 0;
     std::uint64_t relayed = 0;
     std::uint64_t dropped = 0;
 };

@@ -33,6 +33,12 @@ public:
     std::int32_t master() const { return masterActor; }
     bool hasSpace() const { return int(memberList.size()) < capacity && nextActor <= limits::actorNumber; }
     bool empty() const { return memberList.empty(); }
+    // A room made for a code is closed to random joins for good, also once the code has ended.
+    bool forCode() const { return madeForCode; }
+    void makeForCode() { madeForCode = true; }
+    // The code that still admits a joiner; empty once it has ended.
+    const std::string& code() const { return roomCode; }
+    void setCode(std::string code) { roomCode = std::move(code); }
     const Member* findActor(std::int32_t actor) const;
 
     // The new member's actor number; the first member becomes the master client.
@@ -53,6 +59,8 @@ private:
     std::uint32_t roomId;
     std::string roomName;
     int capacity;
+    bool madeForCode = false;
+    std::string roomCode;
     std::vector<Member> memberList;  // ascending actor numbers
     std::int32_t masterActor = 0;
     std::int32_t nextActor = 1;

@@ -29,6 +29,12 @@ struct ServerSettings {
     // dropped call or instantiation would leave the devices of its room disagreeing. 0: no limit.
     double messagesPerSecond = 600;
     double messageBurst = 1200;
+    // A friend's room code admits a joiner for this long after the room was made, at most.
+    double roomCodeSeconds = 600;
+    // Codes that admitted nobody, tried from one address a minute on average (and at once); past
+    // that every try is refused for a while, so the codes of strangers' rooms cannot be guessed
+    // by trying them all. 0: no limit.
+    double wrongCodesPerMinute = 10;
 };
 
 }  // namespace platform::net

@@ -12,6 +12,7 @@
 #include "platform/net/enet_client_connection.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_callbacks.h"
+#include "platform/net/room_code.h"
 #include "platform/net/server_address.h"
 #include "platform/net/stream_observer.h"
 #include "platform/net/stream_reader.h"
@@ -113,7 +114,7 @@ void Service::disconnect() {
     if (clientState == ClientState::InRoom) clearRoom();
     room = RoomState{};
     clientState = ClientState::Disconnected;
-    creatingRoom = creationUnderWay = false;
+    creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
     if (hadRoom) notices.emplace_back([this] { notify([](RoomCallbacks& c) { c.onLeftRoom(); }); });
     notices.emplace_back(
@@ -126,7 +127,7 @@ bool Service::joinRandomRoom() {
         return false;
     }
     clientState = ClientState::Joining;
-    creatingRoom = false;
+    creatingRoom = codeRequest = false;
     joinOrCreateSize.reset();
     queue(JoinRandom{});
     return true;
@@ -151,6 +152,7 @@ bool Service::createRoom(RoomOptions options) {
     }
     clientState = ClientState::Joining;
     creatingRoom = true;
+    codeRequest = false;
     joinOrCreateSize.reset();
     queue(CreateRoom{.maxPlayers = std::uint8_t(options.maxPlayers)});
     return true;
@@ -167,10 +169,45 @@ bool Service::joinRandomOrCreateRoom(RoomOptions options) {
         return false;
     }
     clientState = ClientState::Joining;
-    creatingRoom = false;
-    creationUnderWay = false;
+    creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize = options.maxPlayers;
     queue(JoinOrCreateRoom{.maxPlayers = std::uint8_t(options.maxPlayers)});
+    return true;
+}
+
+bool Service::createCodeRoom(RoomOptions options) {
+    if (clientState != ClientState::ConnectedToMaster) {
+        app.log().write("Create room for a code ignored: not connected, or already in or joining a room");
+        return false;
+    }
+    if (options.maxPlayers == 1 || options.maxPlayers < 0 || options.maxPlayers > limits::playersPerRoom) {
+        app.log().write(concat("Create room for a code refused: 2 to ", limits::playersPerRoom,
+                               " players, not ", options.maxPlayers));
+        return false;
+    }
+    clientState = ClientState::Joining;
+    creatingRoom = codeRequest = true;
+    creationUnderWay = false;
+    joinOrCreateSize.reset();
+    queue(CreateCodeRoom{.maxPlayers = std::uint8_t(options.maxPlayers)});
+    return true;
+}
+
+bool Service::joinRoomByCode(std::string_view typed) {
+    if (clientState != ClientState::ConnectedToMaster) {
+        app.log().write("Join by code ignored: not connected, or already in or joining a room");
+        return false;
+    }
+    std::optional<std::string> code = RoomCode::normalise(typed);
+    if (!code) {
+        app.log().write("Join by code refused: a room code is six letters and digits");
+        return false;
+    }
+    clientState = ClientState::Joining;
+    creatingRoom = creationUnderWay = false;
+    codeRequest = true;
+    joinOrCreateSize.reset();
+    queue(JoinByCode{.code = *code});
     return true;
 }
 
@@ -220,8 +257,30 @@ void Service::setNickName(std::string name) {
     if (transportUp) queue(SetNickName{.nickName = nick});
 }
 
+void Service::setSceneVariant(std::string scene, std::string variant) {
+    if (variant.empty() || variant == scene)
+        sceneVariants.erase(scene);
+    else
+        sceneVariants[std::move(scene)] = std::move(variant);
+}
+
+const std::string& Service::localScene(const std::string& scene) const {
+    auto it = sceneVariants.find(scene);
+    return it == sceneVariants.end() ? scene : it->second;
+}
+
+void Service::loadLocally(const std::string& scene) {
+    const std::string& local = localScene(scene);
+    if (local != scene && !app.content().hasScene(local)) {
+        app.log().write(concat("Scene \"", local, "\" not found: \"", scene, "\" loaded instead"));
+        app.scenes().loadScene(scene);
+        return;
+    }
+    app.scenes().loadScene(local);
+}
+
 void Service::loadScene(std::string_view name) {
-    app.scenes().loadScene(name);
+    loadLocally(std::string(name));
     // Nothing more is handed to the game until the scene is in, so that what arrives meanwhile
     // lands in the new scene.
     waitingForSceneLoad = true;

@@ -91,11 +91,22 @@ public:
     // onJoinedRoom, or onCreateRoomFailed. A createRoom() made after onJoinRandomFailed, as a game
     // written for the two requests does, is taken for the creation already under way.
     bool joinRandomOrCreateRoom(RoomOptions options = {});
+    // A room only a player with its code can join; a random join never lands in it. Answered with
+    // onCreatedRoom and onJoinedRoom, after which roomCode() holds the code the server picked, or
+    // with onCreateRoomFailed.
+    bool createCodeRoom(RoomOptions options = {});
+    // Joins the room of a friend's code, as typed (small letters, spaces and dashes are fine).
+    // False with a log line when it is no code at all; answered with onJoinedRoom or
+    // onJoinByCodeFailed, whose reason is for the player.
+    bool joinRoomByCode(std::string_view code);
     // Destroys this device's copies of every networked object now (at the end of the frame).
     bool leaveRoom();
 
     bool inRoom() const { return clientState == ClientState::InRoom; }
     const std::string& roomName() const { return room.name; }
+    // The code that lets a friend into the current room; empty in a room without one, and once
+    // the code has ended (the room filled, or the code's time ran out).
+    const std::string& roomCode() const { return room.code; }
     // The server's number of the current room, unique among its rooms; 0 when not in one.
     std::uint32_t roomId() const { return inRoom() ? room.id : 0; }
     int maxPlayers() const { return room.maxPlayers; }
@@ -122,6 +133,12 @@ public:
     bool sceneSync() const { return syncScenes; }
     // The networked scene load; on this device alone when not the master client of a room.
     void loadScene(std::string_view name);
+    // This device loads `variant` wherever a networked scene load names `scene`, its own loads
+    // included, while the others hear `scene`: each player's own layout of one shared scene. An
+    // empty variant undoes it. The variant must carry the scene's network views, with their ids.
+    void setSceneVariant(std::string scene, std::string variant);
+    // What this device loads for a networked load of `scene`.
+    const std::string& localScene(const std::string& scene) const;
 
     // 0.1 <= struggling < lost <= 60 seconds; the transport's own timeout follows `lost` from the
     // next connect on.
@@ -181,6 +198,7 @@ private:
         std::int32_t localActor = 0;
         std::int32_t masterActor = 0;
         std::vector<Player> players;
+        std::string code;
     };
     // A stream update that came before its view's Instantiate, which the reliable channel may still
     // be bringing; only the newest per view is kept.
@@ -196,6 +214,8 @@ private:
     };
 
     void handleEvent(ConnectionEvent& event);
+    // The scene's variant on this device, or the scene itself when the variant is missing.
+    void loadLocally(const std::string& scene);
     // Reports a link that went quiet, and ends one that stayed quiet too long.
     void watchLink();
     void handleMessage(const Message& message);
@@ -203,6 +223,8 @@ private:
     void handle(const Refused& m);
     void handle(const JoinRandomFailed& m);
     void handle(const CreateRoomFailed& m);
+    void handle(const JoinByCodeFailed& m);
+    void handle(const FriendCode& m);
     void handle(const Joined& m);
     void handle(const PlayerEntered& m);
     void handle(const PlayerLeft& m);
@@ -256,6 +278,8 @@ private:
     // the failed join, after which it creates the room by itself.
     std::optional<int> joinOrCreateSize;
     bool creationUnderWay = false;
+    // A createCodeRoom() or joinRoomByCode() is under way.
+    bool codeRequest = false;
     std::string refusal;
     std::string version_ = "1";
     std::string nick;
@@ -270,6 +294,7 @@ private:
     std::int32_t nextViewNumber = 1;
 
     bool syncScenes = false;
+    std::map<std::string, std::string> sceneVariants;
     bool waitingForSceneLoad = false;
     std::deque<ConnectionEvent> inbox;
     std::vector<std::function<void()>> notices;

@@ -8,6 +8,7 @@
 #include "platform/core/text.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_callbacks.h"
+#include "platform/net/room_code.h"
 #include "platform/net/service.h"
 #include "platform/net/stream_observer.h"
 #include "platform/net/stream_reader.h"
@@ -79,7 +80,7 @@ void Service::endConnection(std::string reason) {
     if (clientState == ClientState::InRoom) clearRoom();
     room = RoomState{};
     clientState = ClientState::Disconnected;
-    creatingRoom = creationUnderWay = false;
+    creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
     refusal.clear();
     struggling = false;
@@ -123,7 +124,7 @@ void Service::handle(const Refused& m) {
 }
 
 void Service::handle(const JoinRandomFailed& m) {
-    if (clientState != ClientState::Joining || (joinOrCreateSize && creatingRoom))
+    if (clientState != ClientState::Joining || (joinOrCreateSize && creatingRoom) || codeRequest)
         return drop("JoinRandomFailed when not joining");
     if (joinOrCreateSize) {
         // The server goes on to create the room; the answer to that follows.
@@ -138,9 +139,23 @@ void Service::handle(const JoinRandomFailed& m) {
 void Service::handle(const CreateRoomFailed& m) {
     if (clientState != ClientState::Joining) return drop("CreateRoomFailed when not joining");
     clientState = ClientState::ConnectedToMaster;
-    creatingRoom = creationUnderWay = false;
+    creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
     notify([&](RoomCallbacks& c) { c.onCreateRoomFailed(m.reason); });
+}
+
+void Service::handle(const JoinByCodeFailed& m) {
+    if (clientState != ClientState::Joining || !codeRequest || creatingRoom)
+        return drop("JoinByCodeFailed when not joining by code");
+    clientState = ClientState::ConnectedToMaster;
+    codeRequest = false;
+    notify([&](RoomCallbacks& c) { c.onJoinByCodeFailed(m.reason); });
+}
+
+void Service::handle(const FriendCode& m) {
+    if (!fromCurrentRoom(m.roomId, fromServer, "FriendCode")) return;
+    if (!m.code.empty() && !RoomCode::isValid(m.code)) return drop("FriendCode with a malformed code");
+    room.code = m.code;
 }
 
 void Service::handle(const Joined& m) {
@@ -160,12 +175,12 @@ void Service::handle(const Joined& m) {
     if (m.maxPlayers < 1 || int(list.size()) > m.maxPlayers) return drop("Joined a room over its maximum");
     std::sort(list.begin(), list.end(),
               [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
-    room = RoomState{m.roomId, m.roomName, m.maxPlayers, m.localActor, m.masterActor, std::move(list)};
+    room = RoomState{m.roomId, m.roomName, m.maxPlayers, m.localActor, m.masterActor, std::move(list), {}};
     clientState = ClientState::InRoom;
     nextViewNumber = 1;
     sinceStream = 0;
     bool created = creatingRoom;
-    creatingRoom = creationUnderWay = false;
+    creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
     if (created) notify([](RoomCallbacks& c) { c.onCreatedRoom(); });
     notify([](RoomCallbacks& c) { c.onJoinedRoom(); });
@@ -296,7 +311,7 @@ void Service::handle(const LoadScene& m) {
     if (!syncScenes) return;
     if (!app.content().hasScene(m.scene))
         return drop(concat("LoadScene of \"", m.scene, "\": no such scene"));
-    app.scenes().loadScene(m.scene);
+    loadLocally(m.scene);
     waitingForSceneLoad = true;
 }
 

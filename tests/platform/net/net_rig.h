@@ -56,6 +56,9 @@ public:
     void onCreateRoomFailed(const std::string& reason) override {
         events.push_back("create failed: " + reason);
     }
+    void onJoinByCodeFailed(const std::string& reason) override {
+        events.push_back("join by code failed: " + reason);
+    }
     void onCreatedRoom() override { events.push_back("created"); }
     void onJoinedRoom() override { events.push_back("joined"); }
     void onPlayerEnteredRoom(const platform::net::Player& p) override {
