@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <nlohmann/json.hpp>
+#include <set>
+#include <string>
+
+#include "support/game_run.h"
+#include "support/scratch_folder.h"
+
+namespace {
+
+using Json = nlohmann::json;
+
+// What a battle is: the window's own log lines (its renderer, its audio device) are not.
+Json battleState(Json dump) {
+    dump.erase("log");
+    return dump;
+}
+
+}  // namespace
+
+// A window's frames take as long as they take; the record keeps each one's step, and a headless
+// replay of it ends where the window did.
+TEST(WindowReplay, AWindowRunReplaysHeadlessToTheSameBattle) {
+    if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
+    test::ScratchFolder folder;
+    std::filesystem::path record = folder / "record.json";
+    test::GameRun window = test::runGame(
+        {"--scene", "Battle", "--screen", "960x540", "--seed", "4", "--input",
+         test::testDataFile("window/scenarios/replay_battle.json"), "--record", record.string(), "--data-dir",
+         (folder / "data").string()},
+        folder, {.environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    ASSERT_EQ(window.exitCode, 0) << window.errors;
+    Json recorded = Json::parse(std::ifstream(record));
+    EXPECT_EQ(recorded["replay"]["screen"], Json::array({960, 540}));
+    std::set<double> steps;
+    for (const Json& e : recorded["events"])
+        if (e.contains("dt")) steps.insert(e["dt"].get<double>());
+    EXPECT_GT(steps.size(), 3u) << "the window's frames should not all have taken the same time";
+    int knights = 0;
+    for (const Json& o : window.dump["objects"]) knights += o["tag"] == "Knight" ? 1 : 0;
+    EXPECT_EQ(knights, 1) << "the scenario deploys one knight";
+
+    test::GameRun replay = test::runGame({"--headless", "--replay", record.string()}, folder);
+    ASSERT_EQ(replay.exitCode, 0) << replay.errors;
+    EXPECT_EQ(replay.dump["frame"], window.dump["frame"]);
+    EXPECT_EQ(replay.dump["time"], window.dump["time"]);
+    EXPECT_EQ(battleState(replay.dump), battleState(window.dump));
+}
