@@ -150,3 +150,15 @@ TEST(Replay, AReplayBringsItsOwnSeedSceneScreenAndInput) {
         EXPECT_EQ(test::runGame(arguments, folder, {.dump = false}).exitCode, 2);
     }
 }
+
+TEST(Replay, AReplayRunsItsFramesStepsAndPreferencesAndLeavesTheStoredOnesAlone) {
+    test::ScratchFolder folder;
+    std::filesystem::path data = folder / "data";
+    test::GameRun run = test::runGame(
+        {"--headless", "--replay", test::scenarioFile("replay_steps.json"), "--data-dir", data.string()}, folder);
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_EQ(run.dump["frame"], 30);
+    EXPECT_NEAR(run.dump["time"].get<double>(), 10 * 0.02 + 20 * 0.05, 1e-5);
+    EXPECT_EQ(run.dump["preferences"], (Json{{"gems", 5}, {"volume", 0.5}, {"Username", "ann"}}));
+    EXPECT_FALSE(std::filesystem::exists(data / "preferences.db"));
+}
