@@ -73,6 +73,7 @@ Json RunRecord::toJson(std::uint64_t frames) const {
     header["screen"] = steps.empty() ? Json::array({begin.width, begin.height})
                                      : Json::array({steps[0].width, steps[0].height});
     header["frames"] = frames;
+    header["adsCloseByThemselves"] = begin.adsCloseByThemselves;
     Json prefs = Json::object();
     for (const auto& [key, value] : begin.preferences) prefs[key] = valueToJson(value);
     header["preferences"] = std::move(prefs);

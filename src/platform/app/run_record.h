@@ -22,6 +22,8 @@ public:
         std::uint64_t seed = 0;
         std::string scene;
         int width = 0, height = 0;  // the screen size before the first frame
+        // A headless run's full-screen ads close by themselves; a window's wait for the player.
+        bool adsCloseByThemselves = true;
         std::vector<std::pair<std::string, Value>> preferences;
     };
 

@@ -71,7 +71,8 @@ void warnOfUnreachedEvents(const Scenario& scenario, long frames, Log& log) {
                          "); the event never fires"));
 }
 
-void startRecord(App& app, const RunnerOptions& options, std::string scene, std::filesystem::path folder) {
+void startRecord(App& app, const RunnerOptions& options, std::string scene, std::filesystem::path folder,
+                 bool adsCloseByThemselves) {
     std::vector<std::pair<std::string, Value>> preferences;
     for (auto& [key, stored] : app.prefs().entries())
         std::visit([&, &key = key](auto& v) { preferences.emplace_back(key, Value(v)); }, stored);
@@ -79,6 +80,7 @@ void startRecord(App& app, const RunnerOptions& options, std::string scene, std:
                                                                .scene = std::move(scene),
                                                                .width = app.screen().width(),
                                                                .height = app.screen().height(),
+                                                               .adsCloseByThemselves = adsCloseByThemselves,
                                                                .preferences = std::move(preferences)});
     record->setFolder(std::move(folder));
     app.setRecord(std::move(record));
@@ -225,11 +227,14 @@ bool writeRecord(const RunnerOptions& options, App& app) {
 int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks) {
     std::optional<Scenario> scenario;
     if (!loadScenario(options, scenario)) return ExitCode::badContent;
-    if (!app.record()) startRecord(app, options, app.scenes().activeSceneName(), options.dataDir);
+    // Nobody is there to close a full-screen ad: it closes once its countdown is over, unless this
+    // replays a window run, whose player closed them.
+    bool adsClose = !scenario || !scenario->replay() || options.replay.empty() ||
+                    scenario->replay()->adsCloseByThemselves;
+    app.adNetwork().setClosesByItself(adsClose);
+    if (!app.record()) startRecord(app, options, app.scenes().activeSceneName(), options.dataDir, adsClose);
     std::function<void(App&)> player;
     if (options.autoplay && hooks.autoplay) player = hooks.autoplay(app, options);
-    // Nobody is there to close a full-screen ad: it closes once its countdown is over.
-    app.adNetwork().setClosesByItself(true);
 
     long frames = options.frames.value_or(600);
     if (scenario) warnOfUnreachedEvents(*scenario, frames, app.log());
@@ -305,7 +310,8 @@ int run(const RunnerOptions& given, const GameHooks& hooks) {
         }
         applyPreferences(app.prefs(), *replay->replay());
     }
-    startRecord(app, options, scene, dataFolder);
+    bool adsClose = replay ? replay->replay()->adsCloseByThemselves : !inWindow;
+    startRecord(app, options, scene, dataFolder, adsClose);
     try {
         // What a run would otherwise read only when it first needs it is checked now, with the scene.
         checkRunContent(app);

@@ -215,7 +215,7 @@ void check(Kind kind, const JsonCursor& b) {
 }
 
 Scenario::Replay readReplay(const JsonCursor& r) {
-    r.onlyKeys({"seed", "scene", "screen", "frames", "preferences"});
+    r.onlyKeys({"seed", "scene", "screen", "frames", "adsCloseByThemselves", "preferences"});
     Scenario::Replay replay;
     const Json& seed = r["seed"].json();
     if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<std::int64_t>() >= 0))
@@ -227,6 +227,7 @@ Scenario::Replay readReplay(const JsonCursor& r) {
     int frames = r["frames"].integer();
     if (frames < 0 || frames > 100000000) r["frames"].fail("expected 0 to 100000000 frames");
     replay.frames = std::uint64_t(frames);
+    if (r.has("adsCloseByThemselves")) replay.adsCloseByThemselves = r["adsCloseByThemselves"].boolean();
     if (r.has("preferences")) {
         JsonCursor prefs = r["preferences"];
         for (auto it = prefs.object().begin(); it != prefs.object().end(); ++it) {

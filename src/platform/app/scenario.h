@@ -65,6 +65,7 @@ public:
         std::string scene;
         int width = 0, height = 0;
         std::uint64_t frames = 0;
+        bool adsCloseByThemselves = true;
         std::vector<std::pair<std::string, Value>> preferences;
     };
 

@@ -162,3 +162,23 @@ TEST(Replay, AReplayRunsItsFramesStepsAndPreferencesAndLeavesTheStoredOnesAlone)
     EXPECT_EQ(run.dump["preferences"], (Json{{"gems", 5}, {"volume", 0.5}, {"Username", "ann"}}));
     EXPECT_FALSE(std::filesystem::exists(data / "preferences.db"));
 }
+
+// A headless run's full-screen ads close by themselves and a window's wait for the player's click;
+// the header says which, and a replay keeps to it.
+TEST(Replay, FullScreenAdsCloseAsTheyDidInTheRecordedRun) {
+    test::ScratchFolder folder;
+    RecordedRun r = recordAndReplay(folder, {"--headless", "--scene", "Battle", "--frames", "160", "--input",
+                                             test::scenarioFile("ads_between_battles.json")});
+    EXPECT_EQ(r.record["replay"]["adsCloseByThemselves"], true);
+    EXPECT_TRUE(r.original.dump["ads"]["fullScreen"].is_null()) << "the interstitial closed by itself";
+    EXPECT_EQ(comparable(r.replay.dump), comparable(r.original.dump));
+
+    Json asInAWindow = r.record;
+    asInAWindow["replay"]["adsCloseByThemselves"] = false;
+    std::filesystem::path file = folder / "window.json";
+    writeText(file, asInAWindow.dump());
+    test::GameRun replay = test::runGame({"--headless", "--replay", file.string()}, folder);
+    ASSERT_EQ(replay.exitCode, 0) << replay.errors;
+    ASSERT_TRUE(replay.dump["ads"]["fullScreen"].is_object()) << "nobody closed it";
+    EXPECT_EQ(replay.dump["ads"]["fullScreen"]["kind"], "interstitial");
+}

@@ -8,6 +8,7 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
 #include "platform/app/frame_pacer.h"
 #include "platform/app/run_record.h"
@@ -105,6 +106,9 @@ struct WindowEvents {
 int runWindow(const RunnerOptions& options, App& app) {
     std::optional<Scenario> scenario;
     if (!loadScenario(options, scenario)) return ExitCode::badContent;
+    // A replay of a headless run shows its ads as that run had them: closing by themselves.
+    if (!options.replay.empty() && scenario->replay() && scenario->replay()->adsCloseByThemselves)
+        app.adNetwork().setClosesByItself(true);
 
     std::optional<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
