@@ -28,12 +28,15 @@ std::string endAndSave(const std::string& panel) {
     // The panels are active before the battle's first frame hides them, so the wait looks from frame 20.
     std::string button = "Canvas/" + panel + "/Save replay button";
     return R"({ "events": [ )" + ending + R"(
-        { "frame": 20, "wait": { "active": "Canvas/)" + panel + R"(", "after": 20 }, "click": ")" + button + R"(" },
-        { "frame": 20, "wait": { "active": "Canvas/)" + panel + R"(", "after": 40 }, "click": ")" + button + R"(" } ] })";
+        { "frame": 20, "wait": { "active": "Canvas/)" +
+           panel + R"(", "after": 20 }, "click": ")" + button + R"(" },
+        { "frame": 20, "wait": { "active": "Canvas/)" +
+           panel + R"(", "after": 40 }, "click": ")" + button + R"(" } ] })";
 }
 
 std::string label(const Json& dump, const std::string& panel) {
-    const Json& text = test::dumpFields(test::dumpObject(dump, "Canvas/" + panel + "/Save replay button/Saved to"), "Text");
+    const Json& text =
+        test::dumpFields(test::dumpObject(dump, "Canvas/" + panel + "/Save replay button/Saved to"), "Text");
     return text.value("text", "");
 }
 
@@ -58,7 +61,8 @@ TEST_P(SaveReplayButton, SavesTheBattleToTheDataFolderUnderNewNamesAndTheSavedRe
     EXPECT_EQ(run.dump["shared"]["Manager"][won ? "victory" : "gameOver"], true);
 
     Json header = Json::parse(std::ifstream(first))["replay"];
-    test::GameRun replay = test::runGame({"--headless", "--replay", first.string(), "--data-dir", data.string()}, folder);
+    test::GameRun replay =
+        test::runGame({"--headless", "--replay", first.string(), "--data-dir", data.string()}, folder);
     ASSERT_EQ(replay.exitCode, 0) << replay.errors;
     EXPECT_EQ(replay.dump["frame"], header["frames"]);
     EXPECT_EQ(replay.dump["shared"]["Manager"], run.dump["shared"]["Manager"]);
@@ -68,14 +72,16 @@ TEST_P(SaveReplayButton, SavesTheBattleToTheDataFolderUnderNewNamesAndTheSavedRe
 }
 
 INSTANTIATE_TEST_SUITE_P(ResultPanels, SaveReplayButton, testing::Values("Victory panel", "Game over panel"),
-                         [](const auto& info) { return std::string(info.param).substr(0, std::string(info.param).find(' ')); });
+                         [](const auto& info) {
+                             return std::string(info.param).substr(0, std::string(info.param).find(' '));
+                         });
 
 TEST(SaveReplayButtonWithoutDataFolder, TellsThePlayerItCouldNotSave) {
     test::ScratchFolder folder;
     fs::path scenario = folder / "save.json";
     std::ofstream(scenario) << endAndSave("Victory panel");
-    test::GameRun run =
-        test::runGame({"--headless", "--scene", "Battle", "--frames", "400", "--input", scenario.string()}, folder);
+    test::GameRun run = test::runGame(
+        {"--headless", "--scene", "Battle", "--frames", "400", "--input", scenario.string()}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(label(run.dump, "Victory panel"), "Could not save the replay: this run keeps no data folder");
 }

@@ -28,11 +28,11 @@ TEST(WindowReplay, AWindowRunReplaysHeadlessToTheSameBattle) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     test::ScratchFolder folder;
     std::filesystem::path record = folder / "record.json";
-    test::GameRun window = test::runGame(
-        {"--scene", "Battle", "--screen", "960x540", "--seed", "4", "--input",
-         test::testDataFile("window/scenarios/replay_battle.json"), "--record", record.string(), "--data-dir",
-         (folder / "data").string()},
-        folder, {.environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    test::GameRun window =
+        test::runGame({"--scene", "Battle", "--screen", "960x540", "--seed", "4", "--input",
+                       test::testDataFile("window/scenarios/replay_battle.json"), "--record", record.string(),
+                       "--data-dir", (folder / "data").string()},
+                      folder, {.environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     ASSERT_EQ(window.exitCode, 0) << window.errors;
     Json recorded = Json::parse(std::ifstream(record));
     EXPECT_EQ(recorded["replay"]["screen"], Json::array({960, 540}));

@@ -11,11 +11,16 @@ namespace {
 
 const char* phaseName(TouchPhase p) {
     switch (p) {
-        case TouchPhase::Began: return "began";
-        case TouchPhase::Moved: return "moved";
-        case TouchPhase::Stationary: return "stationary";
-        case TouchPhase::Ended: return "ended";
-        case TouchPhase::Canceled: return "canceled";
+        case TouchPhase::Began:
+            return "began";
+        case TouchPhase::Moved:
+            return "moved";
+        case TouchPhase::Stationary:
+            return "stationary";
+        case TouchPhase::Ended:
+            return "ended";
+        case TouchPhase::Canceled:
+            return "canceled";
     }
     return "canceled";
 }
@@ -27,21 +32,28 @@ Json point(Vector2 p) { return Json::array({p.x, p.y}); }
 std::pair<const char*, Json> inputBody(const InputEvent& e) {
     using K = InputEvent::Kind;
     switch (e.kind) {
-        case K::PointerMove: return {"pointer", point(e.position)};
-        case K::ButtonDown: return {"button_down", e.button};
-        case K::ButtonUp: return {"button_up", e.button};
+        case K::PointerMove:
+            return {"pointer", point(e.position)};
+        case K::ButtonDown:
+            return {"button_down", e.button};
+        case K::ButtonUp:
+            return {"button_up", e.button};
         case K::KeyDown:
         case K::KeyUp: {
             std::string_view name = keyName(e.key);
             if (name.empty() || keyFromName(name) != e.key) return {nullptr, {}};
             return {e.kind == K::KeyDown ? "key_down" : "key_up", std::string(name)};
         }
-        case K::Scroll: return {"scroll", e.amount};
+        case K::Scroll:
+            return {"scroll", e.amount};
         case K::Axis:
-            if (e.axis != "Mouse X" && e.axis != "Mouse Y" && e.axis != "Mouse ScrollWheel") return {nullptr, {}};
+            if (e.axis != "Mouse X" && e.axis != "Mouse Y" && e.axis != "Mouse ScrollWheel")
+                return {nullptr, {}};
             return {"axis", Json{{"name", e.axis}, {"value", e.amount}}};
         case K::Touch:
-            return {"touch", Json{{"finger", e.finger}, {"phase", phaseName(e.phase)}, {"position", point(e.position)}}};
+            return {
+                "touch",
+                Json{{"finger", e.finger}, {"phase", phaseName(e.phase)}, {"position", point(e.position)}}};
     }
     return {nullptr, {}};
 }

@@ -56,8 +56,8 @@ int countEvents(const Json& record, const std::string& key) {
 
 TEST(Replay, AnAutoplayBattleReplaysToTheSameDump) {
     test::ScratchFolder folder;
-    RecordedRun r =
-        recordAndReplay(folder, {"--headless", "--scene", "Battle", "--autoplay", "--frames", "2400", "--seed", "11"});
+    RecordedRun r = recordAndReplay(
+        folder, {"--headless", "--scene", "Battle", "--autoplay", "--frames", "2400", "--seed", "11"});
     const Json& header = r.record["replay"];
     EXPECT_EQ(header["seed"], 11);
     EXPECT_EQ(header["scene"], "Battle");
@@ -83,8 +83,8 @@ TEST(Replay, VaryingTimeStepsAndAResizeReplayToTheSameResult) {
         { "frame": 260, "screen": [1280, 720] }, { "frame": 300, "dt": 0.0125 }, { "frame": 400, "dt": 0.1 },
         { "frame": 420, "dt": 0.0171 },
         { "frame": 500, "set": { "shared": "CharacterManager", "field": "gold", "value": 2000 } } ] })");
-    RecordedRun r = recordAndReplay(folder, {"--headless", "--scene", "Battle", "--autoplay", "--frames", "1500",
-                                     "--seed", "3", "--input", scenario.string()});
+    RecordedRun r = recordAndReplay(folder, {"--headless", "--scene", "Battle", "--autoplay", "--frames",
+                                             "1500", "--seed", "3", "--input", scenario.string()});
     std::vector<double> steps;
     for (const Json& e : r.record["events"])
         if (e.contains("dt")) steps.push_back(e["dt"].get<double>());
@@ -96,7 +96,8 @@ TEST(Replay, VaryingTimeStepsAndAResizeReplayToTheSameResult) {
 }
 
 TEST(Replay, BadReplayFilesAreRefusedWithTheirPlace) {
-    const std::string header = R"("replay": { "seed": 1, "scene": "Battle", "screen": [640, 360], "frames": 5 })";
+    const std::string header =
+        R"("replay": { "seed": 1, "scene": "Battle", "screen": [640, 360], "frames": 5 })";
     struct Case {
         const char* name;
         std::string text;
@@ -140,10 +141,16 @@ TEST(Replay, BadReplayFilesAreRefusedWithTheirPlace) {
 TEST(Replay, AReplayBringsItsOwnSeedSceneScreenAndInput) {
     test::ScratchFolder folder;
     std::filesystem::path file = folder / "replay.json";
-    writeText(file, R"({ "replay": { "seed": 1, "scene": "Battle", "screen": [640, 360], "frames": 5 }, "events": [] })");
-    for (std::vector<std::string> extra : std::vector<std::vector<std::string>>{
-             {"--autoplay"}, {"--seed", "2"}, {"--scene", "Menu"}, {"--screen", "800x600"}, {"--dt", "0.1"},
-             {"--frames", "3"}, {"--input", file.string()}}) {
+    writeText(
+        file,
+        R"({ "replay": { "seed": 1, "scene": "Battle", "screen": [640, 360], "frames": 5 }, "events": [] })");
+    for (std::vector<std::string> extra : std::vector<std::vector<std::string>>{{"--autoplay"},
+                                                                                {"--seed", "2"},
+                                                                                {"--scene", "Menu"},
+                                                                                {"--screen", "800x600"},
+                                                                                {"--dt", "0.1"},
+                                                                                {"--frames", "3"},
+                                                                                {"--input", file.string()}}) {
         SCOPED_TRACE(extra[0]);
         std::vector<std::string> arguments{"--headless", "--replay", file.string()};
         arguments.insert(arguments.end(), extra.begin(), extra.end());
@@ -155,7 +162,8 @@ TEST(Replay, AReplayRunsItsFramesStepsAndPreferencesAndLeavesTheStoredOnesAlone)
     test::ScratchFolder folder;
     std::filesystem::path data = folder / "data";
     test::GameRun run = test::runGame(
-        {"--headless", "--replay", test::scenarioFile("replay_steps.json"), "--data-dir", data.string()}, folder);
+        {"--headless", "--replay", test::scenarioFile("replay_steps.json"), "--data-dir", data.string()},
+        folder);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     EXPECT_EQ(run.dump["frame"], 30);
     EXPECT_NEAR(run.dump["time"].get<double>(), 10 * 0.02 + 20 * 0.05, 1e-5);
