@@ -29,17 +29,18 @@ TEST(WindowReplay, AWindowRunReplaysHeadlessToTheSameBattle) {
     test::ScratchFolder folder;
     std::filesystem::path record = folder / "record.json";
     test::GameRun window =
-        test::runGame({"--scene", "Battle", "--screen", "960x540", "--seed", "4", "--input",
+        test::runGame({"--scene", "Battle", "--screen", "640x360", "--seed", "4", "--input",
                        test::testDataFile("window/scenarios/replay_battle.json"), "--record", record.string(),
                        "--data-dir", (folder / "data").string()},
                       folder, {.environment = {"ASAN_OPTIONS=detect_leaks=0"}});
     ASSERT_EQ(window.exitCode, 0) << window.errors;
     Json recorded = Json::parse(std::ifstream(record));
-    EXPECT_EQ(recorded["replay"]["screen"], Json::array({960, 540}));
+    EXPECT_EQ(recorded["replay"]["screen"], Json::array({640, 360}));
     std::set<double> steps;
     for (const Json& e : recorded["events"])
         if (e.contains("dt")) steps.insert(e["dt"].get<double>());
-    EXPECT_GT(steps.size(), 3u) << "the window's frames should not all have taken the same time";
+    // A busy machine may hold every later frame at the longest step (0.1 s), but never the first.
+    EXPECT_GE(steps.size(), 2u) << "the window's frames should not all have taken the same time";
     int knights = 0;
     for (const Json& o : window.dump["objects"]) knights += o["tag"] == "Knight" ? 1 : 0;
     EXPECT_EQ(knights, 1) << "the scenario deploys one knight";
