@@ -22,9 +22,9 @@ Json battleState(Json dump) {
 
 }  // namespace
 
-// A window's frames take as long as they take; the record keeps each one's step, and a headless
-// replay of it ends where the window did.
-TEST(WindowReplay, AWindowRunReplaysHeadlessToTheSameBattle) {
+// A window's frames take as long as they take; the record keeps each one's step, and a replay of it,
+// headless or in a window, ends where the window did.
+TEST(WindowReplay, AWindowRunReplaysHeadlessAndInAWindowToTheSameBattle) {
     if (!std::getenv("DISPLAY")) GTEST_SKIP() << "no display";
     test::ScratchFolder folder;
     std::filesystem::path record = folder / "record.json";
@@ -50,4 +50,10 @@ TEST(WindowReplay, AWindowRunReplaysHeadlessToTheSameBattle) {
     EXPECT_EQ(replay.dump["frame"], window.dump["frame"]);
     EXPECT_EQ(replay.dump["time"], window.dump["time"]);
     EXPECT_EQ(battleState(replay.dump), battleState(window.dump));
+
+    // In a window too, where the replay leaves out the window's own input and size.
+    test::GameRun again = test::runGame({"--replay", record.string()}, folder,
+                                        {.environment = {"ASAN_OPTIONS=detect_leaks=0"}});
+    ASSERT_EQ(again.exitCode, 0) << again.errors;
+    EXPECT_EQ(battleState(again.dump), battleState(window.dump));
 }
