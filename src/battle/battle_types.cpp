@@ -15,6 +15,7 @@
 #include "battle/mobile.h"
 #include "battle/panel.h"
 #include "battle/pause.h"
+#include "battle/save_replay.h"
 #include "battle/shop_types.h"
 #include "battle/spawn.h"
 #include "battle/spot_light.h"
@@ -38,6 +39,7 @@ void registerTypes(platform::TypeRegistry& types) {
     types.add<buttonStats>("buttonStats");
     types.add<loadScene>("loadScene");
     types.add<BattleChoice>("BattleChoice");
+    types.add<SaveReplay>("SaveReplay");
     types.add<SpotLight>("SpotLight");
     types.add<Panel>("Panel");
     types.add<Pause>("Pause");

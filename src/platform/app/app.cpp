@@ -4,6 +4,7 @@
 #include "platform/anim/animation_system.h"
 #include "platform/app/main_thread_queue.h"
 #include "platform/app/platform_types.h"
+#include "platform/app/run_record.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/content.h"
 #include "platform/content/type_registry.h"
@@ -78,6 +79,8 @@ void* App::findShared(std::type_index type) {
 }
 
 ads::Service& App::ads() { return *houseAds; }
+
+void App::setRecord(std::unique_ptr<RunRecord> record) { runRecord = std::move(record); }
 
 void App::stepAdNetwork() {
     houseAds->frame(clock.realtimeSinceStartup(), screenState->width(), screenState->height());

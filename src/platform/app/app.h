@@ -27,6 +27,7 @@ class PreferenceStore;
 class QualitySettings;
 class RenderSettings;
 class RoutineScheduler;
+class RunRecord;
 class Scene;
 class SceneManager;
 class Screen;
@@ -133,6 +134,9 @@ public:
     ads::SimulatedAdNetwork& adNetwork() { return *houseAds; }
 
     void setRenderer(FrameRenderer* r) { renderer = r; }
+    // The record of this run that the runner keeps; null where nobody records (an App ticked by hand).
+    RunRecord* record() { return runRecord.get(); }
+    void setRecord(std::unique_ptr<RunRecord> record);
     const Options& options() const { return settings; }
 
 private:
@@ -167,6 +171,7 @@ private:
     std::unique_ptr<Scene> world;
     std::unique_ptr<SceneManager> sceneManager;
     FrameRenderer* renderer = nullptr;
+    std::unique_ptr<RunRecord> runRecord;
     bool quitRequested = false;
     bool foregrounded = true;
     bool minimizedNow = false;

@@ -11,11 +11,18 @@ constexpr std::chrono::milliseconds mostLag{250};
 }  // namespace
 
 FramePacer::FramePacer(double frameSeconds, double speed)
-    : step(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds / speed))) {}
+    : step(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds / speed))),
+      speed(speed) {}
 
-void FramePacer::wait() {
+void FramePacer::wait() { advance(step); }
+
+void FramePacer::wait(double frameSeconds) {
+    advance(std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(frameSeconds / speed)));
+}
+
+void FramePacer::advance(Clock::duration by) {
     Clock::time_point now = Clock::now();
-    next = next ? *next + step : now + step;
+    next = next ? *next + by : now + by;
     if (*next < now - mostLag) next = now;
     std::this_thread::sleep_until(*next);
 }

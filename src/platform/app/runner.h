@@ -36,6 +36,11 @@ struct RunnerOptions {
     std::optional<double> speed;
     std::uint64_t seed = 0;
     std::filesystem::path input;
+    // Writes the run's record (seed, screen, preferences, each frame's time step and input) here at the end.
+    std::filesystem::path record;
+    // Plays a record back: its seed, scene, screen size, preferences, frames and events replace the
+    // command line's, and nothing else gives input.
+    std::filesystem::path replay;
     std::filesystem::path dump;
     std::filesystem::path dataDir;
     std::filesystem::path contentDir;
@@ -69,8 +74,11 @@ std::optional<RunnerOptions> parseCommandLine(int argc, char** argv, int& exitCo
 int run(const RunnerOptions& options, const GameHooks& hooks);
 
 class Scenario;
-// Reads --input when given; prints what is wrong and returns false for a bad file.
+// Reads --input (or --replay) when given; prints what is wrong and returns false for a bad file.
 bool loadScenario(const RunnerOptions& options, std::optional<Scenario>& scenario);
+
+// Writes --record when given, the record of every frame run; prints what is wrong and returns false.
+bool writeRecord(const RunnerOptions& options, App& app);
 
 // Runs frames headless: scenario, autoplay, dump. Used by run() and by tests.
 int runHeadless(const RunnerOptions& options, App& app, const GameHooks& hooks);

@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
+#include "platform/app/run_record.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
 #include "platform/content/json_text.h"
@@ -13,6 +15,7 @@
 #include "platform/content/value_json.h"
 #include "platform/core/text.h"
 #include "platform/input/input.h"
+#include "platform/render/screen.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -44,7 +47,47 @@ constexpr KindName kinds[] = {{"set", Kind::Set},
                               {"drag", Kind::Drag},
                               {"app_state", Kind::AppState},
                               {"ad_settings", Kind::AdSettings},
-                              {"quit", Kind::Quit}};
+                              {"quit", Kind::Quit},
+                              {"dt", Kind::Dt},
+                              {"screen", Kind::Screen}};
+
+// The scenario key of a kind, as a record writes it again.
+const char* keyOf(Kind kind) {
+    if (kind == Kind::SetShared) return "set";
+    for (const auto& k : kinds)
+        if (k.kind == kind) return k.key;
+    return "";
+}
+
+// Events that act on the game itself rather than through the input queue.
+bool actsDirectly(Kind kind) {
+    switch (kind) {
+        case Kind::Set:
+        case Kind::SetShared:
+        case Kind::Call:
+        case Kind::Spawn:
+        case Kind::AppState:
+        case Kind::AdSettings:
+        case Kind::Quit: return true;
+        default: return false;
+    }
+}
+
+// The same limits as --dt and --screen on the command line.
+double readStep(const JsonCursor& c) {
+    if (!c.json().is_number()) c.fail("expected a time step in seconds");
+    double dt = c.json().get<double>();
+    if (!(dt >= 0.0001 && dt <= 1.0)) c.fail("expected a time step from 0.0001 to 1 second");
+    return dt;
+}
+
+std::pair<int, int> readSize(const JsonCursor& c) {
+    if (c.array().size() != 2) c.fail("expected [width, height] in pixels");
+    int w = c[0].integer(), h = c[1].integer();
+    if (w < 16 || w > 16384) c[0].fail("expected 16 to 16384 pixels");
+    if (h < 16 || h > 16384) c[1].fail("expected 16 to 16384 pixels");
+    return {w, h};
+}
 
 Vector2 readPoint(const JsonCursor& c) {
     if (c.array().size() != 2) c.fail("expected [x, y] in pixels");
@@ -160,9 +203,46 @@ void check(Kind kind, const JsonCursor& b) {
         case Kind::Quit:
             if (!b.boolean()) b.fail("expected true");
             break;
+        case Kind::Dt:
+            readStep(b);
+            break;
+        case Kind::Screen:
+            readSize(b);
+            break;
         case Kind::SetShared:
             break;
     }
+}
+
+Scenario::Replay readReplay(const JsonCursor& r) {
+    r.onlyKeys({"seed", "scene", "screen", "frames", "adsCloseByThemselves", "preferences"});
+    Scenario::Replay replay;
+    const Json& seed = r["seed"].json();
+    if (!seed.is_number_unsigned() && !(seed.is_number_integer() && seed.get<std::int64_t>() >= 0))
+        r["seed"].fail("expected a whole number 0 or more");
+    replay.seed = seed.get<std::uint64_t>();
+    replay.scene = r["scene"].text();
+    if (replay.scene.empty()) r["scene"].fail("expected a scene name");
+    std::tie(replay.width, replay.height) = readSize(r["screen"]);
+    int frames = r["frames"].integer();
+    if (frames < 0 || frames > 100000000) r["frames"].fail("expected 0 to 100000000 frames");
+    replay.frames = std::uint64_t(frames);
+    if (r.has("adsCloseByThemselves")) replay.adsCloseByThemselves = r["adsCloseByThemselves"].boolean();
+    if (r.has("preferences")) {
+        JsonCursor prefs = r["preferences"];
+        for (auto it = prefs.object().begin(); it != prefs.object().end(); ++it) {
+            JsonCursor v = prefs[it.key()];
+            if (it->is_number_integer())
+                replay.preferences.emplace_back(it.key(), Value(v.integer()));
+            else if (it->is_number_float())
+                replay.preferences.emplace_back(it.key(), Value(v.number()));
+            else if (it->is_string())
+                replay.preferences.emplace_back(it.key(), Value(v.text()));
+            else
+                v.fail("expected a stored preference: a whole number, a number or a text");
+        }
+    }
+    return replay;
 }
 
 Scenario::Event::Wait readWait(const JsonCursor& w) {
@@ -203,7 +283,8 @@ Scenario Scenario::parse(const Json& doc, const std::string& fileName) {
     Scenario s;
     s.fileName = fileName;
     JsonCursor root(doc, fileName);
-    root.onlyKeys({"events"});
+    root.onlyKeys({"events", "replay"});
+    if (root.has("replay")) s.header = readReplay(root["replay"]);
     JsonCursor list = root["events"];
     for (std::size_t i = 0; i < list.array().size(); ++i) {
         JsonCursor e = list[i];
@@ -225,6 +306,8 @@ Scenario Scenario::parse(const Json& doc, const std::string& fileName) {
         }
         if (!kind) e.fail("an event needs one of set, call, spawn, pointer, click, ...");
         JsonCursor body = e[key];
+        if (wait && (*kind == Kind::Dt || *kind == Kind::Screen))
+            e.fail("\"" + key + "\" belongs to a frame; it cannot wait");
         check(*kind, body);
         if (*kind == Kind::Set && body.has("shared")) kind = Kind::SetShared;
         s.events.push_back({*kind, std::uint64_t(frame), std::move(wait), i, body.json()});
@@ -275,7 +358,7 @@ void Scenario::fail(App& app, const Event& e, const std::string& message) {
     app.log().write(concat("Scenario ", fileName, ": /events/", int(e.index), ": ", message));
 }
 
-void Scenario::apply(App& app, std::uint64_t frame) {
+void Scenario::apply(App& app, std::uint64_t frame, RunRecord* record) {
     Input& input = app.input();
     for (auto it = later.begin(); it != later.end();) {
         if (it->frame == frame) {
@@ -298,6 +381,7 @@ void Scenario::apply(App& app, std::uint64_t frame) {
         } else if (e.frame != frame) {
             continue;
         }
+        if (record && actsDirectly(e.kind)) record->event(keyOf(e.kind), e.body, app.input().pending().size());
         try {
             fire(app, e, frame);
         } catch (const ContentError& error) {
@@ -449,6 +533,14 @@ void Scenario::fire(App& app, const Event& e, std::uint64_t frame) {
         case Kind::Quit:
             app.quit();
             return;
+        case Kind::Dt:
+            step = readStep(b);
+            return;
+        case Kind::Screen: {
+            auto [w, h] = readSize(b);
+            app.screen().resize(w, h);
+            return;
+        }
     }
 }
 

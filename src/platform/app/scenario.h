@@ -7,12 +7,14 @@
 #include <vector>
 
 #include "platform/content/json_cursor.h"
+#include "platform/core/value.h"
 #include "platform/core/vector2.h"
 #include "platform/core/vector3.h"
 
 namespace platform {
 
 class App;
+class RunRecord;
 
 // A run's script: events at frame numbers, or waiting for a log line or an object's state, each
 // applied before that frame's input step. Checked whole when read; an object an event names is
@@ -38,7 +40,9 @@ public:
             Drag,
             AppState,
             AdSettings,
-            Quit
+            Quit,
+            Dt,
+            Screen
         };
         // An event that fires once its conditions all hold rather than at its frame.
         struct Wait {
@@ -55,13 +59,29 @@ public:
         Json body;              // the event's own object, already checked
     };
 
+    // The header of a replay: what the recorded run started with and how many frames it ran.
+    struct Replay {
+        std::uint64_t seed = 0;
+        std::string scene;
+        int width = 0, height = 0;
+        std::uint64_t frames = 0;
+        bool adsCloseByThemselves = true;
+        std::vector<std::pair<std::string, Value>> preferences;
+    };
+
     // Throws ContentError naming the file, the event (/events/3) and what is wrong.
     static Scenario load(const std::filesystem::path& file);
     static Scenario parse(const Json& doc, const std::string& fileName);
 
     // Applies the events due before frame `frame`. Failures at this point (an object that does not
-    // exist then) are logged and counted, and the run goes on.
-    void apply(App& app, std::uint64_t frame);
+    // exist then) are logged and counted, and the run goes on. Events that act on the game directly
+    // (set, call, spawn, app_state, ad_settings, quit) go into `record` as they fire; input events
+    // are recorded from the input queue.
+    void apply(App& app, std::uint64_t frame, RunRecord* record = nullptr);
+    // The time step in seconds that the last "dt" event applied so far set; nullopt before any.
+    std::optional<double> timeStep() const { return step; }
+    // The file's "replay" header, when it has one.
+    const std::optional<Replay>& replay() const { return header; }
     int failures() const { return failed; }
     // The events at frame `frame` or later, in frame order.
     std::vector<const Event*> eventsFrom(std::uint64_t frame) const;
@@ -88,6 +108,8 @@ private:
     std::vector<Event> events;  // in file order
     std::vector<Progress> progress;  // of each event, by position
     std::vector<Later> later;
+    std::optional<double> step;
+    std::optional<Replay> header;
     int failed = 0;
 };
 

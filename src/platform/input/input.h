@@ -36,6 +36,8 @@ public:
 
     // Queued by a source at any time between frames; applied at the next frame's input step.
     void post(const InputEvent& event) { queued.push_back(event); }
+    // What is queued for the next frame, in the order it was posted (a run's record reads it).
+    const std::vector<InputEvent>& pending() const { return queued; }
     // Frame step 1.
     void beginFrame();
 

@@ -8,8 +8,10 @@
 #include <iostream>
 #include <optional>
 
+#include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
 #include "platform/app/frame_pacer.h"
+#include "platform/app/run_record.h"
 #include "platform/app/runner.h"
 #include "platform/app/scenario.h"
 #include "platform/app/state_dump.h"
@@ -47,10 +49,16 @@ struct WindowEvents {
     SdlWindow& window;
     SdlInputSource& source;
     App& app;
+    // A replay gives the recorded input, screen size and app states; the window's own are left out.
+    bool replaying = false;
 
     void syncSizes() {
         source.setSizes(window.width(), window.height(), window.pixelWidth(), window.pixelHeight());
-        app.screen().resize(window.pixelWidth(), window.pixelHeight());
+        if (!replaying) app.screen().resize(window.pixelWidth(), window.pixelHeight());
+    }
+
+    void appState(const char* state) {
+        if (RunRecord* record = app.record()) record->event("app_state", state, app.input().pending().size());
     }
 
     void poll() {
@@ -62,6 +70,9 @@ struct WindowEvents {
         while (SDL_PollEvent(&e)) {
             if (e.type == SDL_QUIT) {
                 app.quit();
+            } else if (replaying) {
+                if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                    window.toggleFullscreen();
             } else if (e.type == SDL_WINDOWEVENT) {
                 if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED ||
                     e.window.event == SDL_WINDOWEVENT_RESIZED)
@@ -69,13 +80,17 @@ struct WindowEvents {
                 // Leaving the window lets go of whatever was held, and sends the app to the background.
                 if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
                     source.releaseAll();
+                    appState("background");
                     app.setForeground(false);
                 } else if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    appState("foreground");
                     app.setForeground(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                     source.releaseAll();
+                    appState("minimized");
                     app.setMinimized(true);
                 } else if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    appState("restored");
                     app.setMinimized(false);
                 }
             } else {
@@ -91,6 +106,9 @@ struct WindowEvents {
 int runWindow(const RunnerOptions& options, App& app) {
     std::optional<Scenario> scenario;
     if (!loadScenario(options, scenario)) return ExitCode::badContent;
+    // A replay of a headless run shows its ads as that run had them: closing by themselves.
+    if (!options.replay.empty() && scenario->replay() && scenario->replay()->adsCloseByThemselves)
+        app.adNetwork().setClosesByItself(true);
 
     std::optional<SdlWindow> window;
     std::unique_ptr<GlRenderer> renderer;
@@ -104,7 +122,8 @@ int runWindow(const RunnerOptions& options, App& app) {
     app.setRenderer(renderer.get());
     app.audio().setOutput(std::make_unique<SdlAudioOutput>(app.log()));
     SdlInputSource source(app.input());
-    WindowEvents events{*window, source, app};
+    bool replaying = !options.replay.empty();
+    WindowEvents events{*window, source, app, replaying};
     events.syncSizes();
 
     FrameStats stats, cpu;
@@ -119,13 +138,17 @@ int runWindow(const RunnerOptions& options, App& app) {
         if (app.quitting()) break;
         source.flush();
         window->setSyncInterval(app.quality().vSyncCount);
-        if (scenario) scenario->apply(app, std::uint64_t(f));
+        if (scenario) scenario->apply(app, std::uint64_t(f), app.record());
 
         auto now = Clock::now();
         double real = std::chrono::duration<double>(now - last).count();
         last = now;
         // A stall (a dragged window, a breakpoint) counts as one slow frame, not a leap in time.
         double dt = fixedStep ? options.dt : std::min(std::max(real, 1e-4), 0.1);
+        // A replay takes the recorded steps, and so does a scenario that sets them.
+        if (scenario && scenario->timeStep()) dt = *scenario->timeStep();
+        if (RunRecord* record = app.record())
+            record->frame(dt, app.screen().width(), app.screen().height(), app.input().pending());
         auto start = Clock::now();
         double cpuStart = threadMilliseconds();
         app.tick(dt);
@@ -143,8 +166,9 @@ int runWindow(const RunnerOptions& options, App& app) {
             }
         }
         window->swap();
-        if (fixedStep && app.network().state() != net::ClientState::Disconnected)
-            pacer.wait();
+        // A replay is watched at the pace it was played.
+        if (replaying || (fixedStep && app.network().state() != net::ClientState::Disconnected))
+            pacer.wait(dt);
         else
             pacer.stop();
     }
@@ -168,6 +192,7 @@ int runWindow(const RunnerOptions& options, App& app) {
             status = 1;
         }
     }
+    if (!writeRecord(options, app)) status = 1;
     app.setRenderer(nullptr);
     app.audio().setOutput(nullptr);
     if (scenario && scenario->failures() > 0) {
