@@ -79,6 +79,8 @@ std::vector<Case> cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Duels, DuelAutoplayProcesses, ::testing::ValuesIn(cases()),
-                         [](const ::testing::TestParamInfo<Case>& info) { return std::string(info.param.what); });
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                             return std::string(info.param.what);
+                         });
 
 }  // namespace

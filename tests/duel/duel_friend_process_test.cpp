@@ -10,6 +10,7 @@
 #include <string>
 #include <thread>
 
+#include "duel_process_scenario.h"
 #include "duel_room_server.h"
 #include "platform/net/room_code.h"
 #include "support/dump_reading.h"
@@ -21,34 +22,18 @@ namespace {
 
 using nlohmann::json;
 
+// The name submitted, then the friend panel opened.
 json nameEvents(const std::string& name) {
-    return json::array({
-        {{"frame", 0},
-         {"set",
-          {{"object", "Canvas/Name panel/Name input"},
-           {"component", "InputField"},
-           {"field", "text"},
-           {"value", name}}}},
-        {{"frame", 1}, {"click", "Canvas/Name panel/Submit button"}},
-        {{"frame", 5}, {"click", "Canvas/Main panel/Friend button"}},
-    });
+    json events = duel::test::nameEvents(name);
+    events.push_back({{"frame", 5}, {"click", "Canvas/Main panel/Friend button"}});
+    return events;
 }
 
 // ann makes the room; as master client her castle falls once the battle has begun.
 json annScenario() {
     json events = nameEvents("ann");
     events.push_back({{"frame", 10}, {"click", "Canvas/Friend panel/Create button"}});
-    for (int segment = 0; segment < 6; ++segment)
-        events.push_back({{"wait",
-                           {{"log", "Second player entered ("},
-                            {"inactive", "Canvas/Start banner"},
-                            {"after", 30 + segment}}},
-                          {"call",
-                           {{"object", "Duel castle"},
-                            {"component", "CastleMultiplayer"},
-                            {"operation", "DestroyCastlePart"},
-                            {"args", {segment}}}}});
-    events.push_back({{"wait", {{"active", "Canvas/Battle result panel"}, {"after", 60}}}, {"quit", true}});
+    duel::test::addMasterCastleFallAndQuit(events);
     return {{"events", events}};
 }
 
@@ -61,7 +46,7 @@ json bobScenario(const std::string& code) {
                         {"field", "text"},
                         {"value", code}}}});
     events.push_back({{"frame", 10}, {"click", "Canvas/Friend panel/Join button"}});
-    events.push_back({{"wait", {{"active", "Canvas/Battle result panel"}, {"after", 60}}}, {"quit", true}});
+    duel::test::addMasterCastleFallAndQuit(events);  // bob is the client: only his quit applies
     return {{"events", events}};
 }
 
@@ -79,19 +64,8 @@ std::string codeFromLog(const std::filesystem::path& file) {
     return {};
 }
 
-std::string textAt(const json& dump, const std::string& path) {
-    const json& fields = test::dumpFields(test::dumpObject(dump, path), "Text");
-    return fields.contains("text") ? fields["text"].get<std::string>() : "<none>";
-}
-
-std::string logOf(const test::GameRun& run) {
-    std::string text = "exit code " + std::to_string(run.exitCode) + "\n";
-    if (run.dump.is_object() && run.dump.contains("log"))
-        for (const auto& line : run.dump["log"])
-            if (line.get<std::string>().find("Navigation mesh") == std::string::npos)
-                text += line.get<std::string>() + "\n";
-    return text;
-}
+using duel::test::logOf;
+using duel::test::textAt;
 
 TEST(DuelFriendProcesses, TheFriendTypesTheCodeFromTheOtherScreenAndTheyPlayToTheResult) {
     duel::test::DuelRoomServer room(false, 7);

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <string>
 
+#include "duel_process_scenario.h"
 #include "duel_room_server.h"
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
@@ -24,16 +25,8 @@ using platform::Vector3;
 
 // The touch scenario behind the menu's name panel and battle button.
 json playerScenario(const std::string& name, int battleFrame) {
-    json events = json::array({
-        {{"frame", 0},
-         {"set",
-          {{"object", "Canvas/Name panel/Name input"},
-           {"component", "InputField"},
-           {"field", "text"},
-           {"value", name}}}},
-        {{"frame", 1}, {"click", "Canvas/Name panel/Submit button"}},
-        {{"frame", battleFrame}, {"click", "Canvas/Main panel/Battle button"}},
-    });
+    json events = duel::test::nameEvents(name);
+    events.push_back({{"frame", battleFrame}, {"click", "Canvas/Main panel/Battle button"}});
     std::ifstream file(test::scenarioFile("duel_mobile_touches.json"));
     json touches = json::parse(file);
     for (const json& e : touches["events"]) events.push_back(e);
@@ -45,11 +38,7 @@ Quaternion quat(const json& a) {
     return {a[0].get<float>(), a[1].get<float>(), a[2].get<float>(), a[3].get<float>()};
 }
 
-bool logged(const json& dump, const std::string& fragment) {
-    for (const auto& line : dump["log"])
-        if (line.get<std::string>().find(fragment) != std::string::npos) return true;
-    return false;
-}
+using duel::test::logged;
 
 std::vector<const json*> withComponent(const json& dump, const std::string& type) {
     std::vector<const json*> out;

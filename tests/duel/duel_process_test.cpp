@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 
+#include "duel_process_scenario.h"
 #include "duel_room_server.h"
 #include "support/dump_reading.h"
 #include "support/game_process.h"
@@ -20,55 +21,17 @@ namespace {
 using nlohmann::json;
 
 // A player's scenario: the name typed into the name panel, the battle button pressed at
-// `battleFrame`; on the master client (the one that logs the second player's arrival) the castle's
-// segments fall one by one once the battle has started and its banner has gone; the run ends a
-// second after the result panel opened.
+// `battleFrame`, then the master client's castle falls and both quit on the result.
 json playerScenario(const std::string& name, int battleFrame) {
-    json events = json::array({
-        {{"frame", 0},
-         {"set",
-          {{"object", "Canvas/Name panel/Name input"},
-           {"component", "InputField"},
-           {"field", "text"},
-           {"value", name}}}},
-        {{"frame", 1}, {"click", "Canvas/Name panel/Submit button"}},
-        {{"frame", battleFrame}, {"click", "Canvas/Main panel/Battle button"}},
-    });
-    for (int segment = 0; segment < 6; ++segment)
-        events.push_back({{"wait",
-                           {{"log", "Second player entered ("},
-                            {"inactive", "Canvas/Start banner"},
-                            {"after", 30 + segment}}},
-                          {"call",
-                           {{"object", "Duel castle"},
-                            {"component", "CastleMultiplayer"},
-                            {"operation", "DestroyCastlePart"},
-                            {"args", {segment}}}}});
-    events.push_back({{"wait", {{"active", "Canvas/Battle result panel"}, {"after", 60}}}, {"quit", true}});
+    json events = duel::test::nameEvents(name);
+    events.push_back({{"frame", battleFrame}, {"click", "Canvas/Main panel/Battle button"}});
+    duel::test::addMasterCastleFallAndQuit(events);
     return {{"events", events}};
 }
 
-std::string textAt(const json& dump, const std::string& path) {
-    const json& fields = test::dumpFields(test::dumpObject(dump, path), "Text");
-    return fields.contains("text") ? fields["text"].get<std::string>() : "<none>";
-}
-
-// The log of a run without the lines every scene load writes, for failure messages.
-std::string logOf(const test::GameRun& run) {
-    std::string text = "exit code " + std::to_string(run.exitCode) + "\n";
-    if (run.dump.is_object() && run.dump.contains("log"))
-        for (const auto& line : run.dump["log"])
-            if (line.get<std::string>().find("Navigation mesh") == std::string::npos)
-                text += line.get<std::string>() + "\n";
-    return text;
-}
-
-bool logged(const json& dump, const std::string& fragment) {
-    if (!dump.is_object() || !dump.contains("log")) return false;
-    for (const auto& line : dump["log"])
-        if (line.get<std::string>().find(fragment) != std::string::npos) return true;
-    return false;
-}
+using duel::test::logged;
+using duel::test::logOf;
+using duel::test::textAt;
 
 struct Player {
     std::string name;
@@ -121,7 +84,8 @@ TEST_P(DuelProcesses, MeetPlayAndSeeTheResultOnTheRightSides) {
         SCOPED_TRACE(run == &ann ? "ann" : "bob");
         // Still on the result after both left the room, with the quit event of the scenario.
         EXPECT_EQ(run->dump["scene"], "Duel Game");
-        EXPECT_TRUE(test::dumpObject(run->dump, "Canvas/Battle result panel").value("activeInHierarchy", false));
+        EXPECT_TRUE(
+            test::dumpObject(run->dump, "Canvas/Battle result panel").value("activeInHierarchy", false));
         EXPECT_EQ(textAt(run->dump, "Canvas/Battle result panel/Title"), master ? "DEFEAT" : "VICTORY");
         EXPECT_FALSE(logged(run->dump, "OnPlayerLeftRoom()")) << "the result came before anyone left";
     }
@@ -136,7 +100,8 @@ TEST_P(DuelProcesses, MeetPlayAndSeeTheResultOnTheRightSides) {
 TEST(DuelEntry, TheSinglePlayerMenuHasAButtonIntoTheDuel) {
     test::ScratchFolder folder;
     auto file = folder / "scenario.json";
-    std::ofstream(file) << R"({ "events": [ { "frame": 2, "click": "Canvas/Menu panel/Online duel button" } ] })";
+    std::ofstream(file)
+        << R"({ "events": [ { "frame": 2, "click": "Canvas/Menu panel/Online duel button" } ] })";
     test::GameRun run =
         test::runGame({"--headless", "--scene", "Menu", "--frames", "6", "--input", file.string()}, folder);
     ASSERT_EQ(run.exitCode, 0) << run.errors;
