@@ -14,6 +14,8 @@ class Routine;
 // update, lateUpdate and onGUI; routines and invocations keep running, as the game expects.
 class Behaviour : public Component {
 public:
+    Behaviour() { asBehaviour = this; }
+
     bool enabled = true;
 
     bool isActiveAndEnabled() const;

@@ -8,6 +8,7 @@
 namespace platform {
 
 class App;
+class Behaviour;
 class GameObject;
 class Scene;
 class Transform;
@@ -41,7 +42,10 @@ public:
 private:
     friend class Scene;
     friend class GameObject;
+    friend class Behaviour;
     GameObject* owner = nullptr;
+    // Set by Behaviour itself, so that the scene's hot paths tell one without a dynamic_cast.
+    Behaviour* asBehaviour = nullptr;
     const TypeInfo* type = nullptr;
     bool hasAwoken = false;
     // The scene's list of components of this type, and the place in it.

@@ -80,7 +80,7 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     c.typeList = &sameType;
     c.typeSlot = sameType.size();
     sameType.push_back(&c);
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) {
+    if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
         behaviours.push_back(b);
     }
@@ -92,7 +92,7 @@ void Scene::enable(Component& c) {
     if (!c.hasAwoken) {
         c.hasAwoken = true;
         c.awake();
-        if (auto* b = dynamic_cast<Behaviour*>(&c)) startQueue.push_back(b);
+        if (auto* b = c.asBehaviour) startQueue.push_back(b);
         // awake may have deactivated or destroyed the object; onEnable follows only if still active.
         if (!c.owner->hierarchyActive || c.destroyRequested()) return;
     }
@@ -102,7 +102,7 @@ void Scene::enable(Component& c) {
 void Scene::disable(Component& c) {
     if (!c.hasAwoken) return;
     c.onDisable();
-    if (auto* b = dynamic_cast<Behaviour*>(&c)) application.routines().stopAll(*b);
+    if (auto* b = c.asBehaviour) application.routines().stopAll(*b);
 }
 
 void Scene::awakeTree(GameObject& root) {
@@ -242,11 +242,12 @@ Ref<GameObject> Scene::findByPath(std::string_view path,
 
 void Scene::destroy(Object& target) {
     if (target.pendingDestroy) return;
-    if (auto* t = dynamic_cast<Transform*>(&target)) {
-        // A transform goes only with its object.
-        destroy(t->gameObject());
-        return;
-    }
+    if (typeid(target) != typeid(GameObject))
+        if (auto* t = dynamic_cast<Transform*>(&target)) {
+            // A transform goes only with its object.
+            destroy(t->gameObject());
+            return;
+        }
     target.pendingDestroy = true;
     destroyQueue.push_back(target.objectHandle());
 }
@@ -261,8 +262,8 @@ void Scene::destroy(Object& target, float seconds) {
 
 void Scene::destroyNow(Object& target) {
     assert(passDepth == 0 && "destroyNow during a pass of callbacks: destroy waits for the end of the frame");
-    if (auto* go = dynamic_cast<GameObject*>(&target))
-        destroyObjectNow(*go);
+    if (typeid(target) == typeid(GameObject))  // final: the common case, told without a cast
+        destroyObjectNow(static_cast<GameObject&>(target));
     else if (auto* t = dynamic_cast<Transform*>(&target))
         destroyObjectNow(t->gameObject());
     else if (auto* c = dynamic_cast<Component*>(&target))
@@ -284,7 +285,7 @@ void Scene::destroyComponentNow(Component& component) {
     }
     if (owner.hierarchyActive) disable(component);
     if (component.hasAwoken) component.onDestroy();
-    if (auto* b = dynamic_cast<Behaviour*>(&component)) {
+    if (auto* b = component.asBehaviour) {
         application.routines().stopAll(*b);
         application.routines().cancelInvokes(*b);
         behaviours[b->updateSlot] = nullptr;
