@@ -9,12 +9,12 @@
 #include "battle/character.h"
 #include "battle/unit_state_hash.h"
 #include "platform/app/app.h"
+#include "platform/app/scenario_support.h"
 #include "platform/content/content.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/ui/scenario_support.h"
 #include "settings/settings_types.h"
 
 using namespace platform;

@@ -9,7 +9,7 @@
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene.h"
 

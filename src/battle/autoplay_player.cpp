@@ -6,11 +6,11 @@
 #include "battle/character_manager.h"
 #include "battle/manager.h"
 #include "platform/app/app.h"
-#include "platform/core/text.h"
+#include "platform/app/scenario_support.h"
+#include "platform/core/text_format.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/scene/scene.h"
-#include "platform/ui/scenario_support.h"
 #include "platform/ui/user_interface.h"
 
 namespace battle {

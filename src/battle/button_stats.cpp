@@ -2,7 +2,7 @@
 
 #include "battle/character_manager.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/scene.h"
 
 namespace battle {

@@ -9,7 +9,8 @@
 #include "battle/mobile.h"
 #include "battle/spot_light.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/content/vector2_codec.h"
+#include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
@@ -27,7 +28,6 @@
 #include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/text.h"
-#include "platform/ui/vector2_codec.h"
 
 namespace battle {
 

@@ -4,7 +4,7 @@
 #include "battle/character.h"
 #include "battle/character_manager.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/canvas_group.h"

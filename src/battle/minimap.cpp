@@ -6,13 +6,13 @@
 
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/content/vector2_codec.h"
 #include "platform/physics/box_collider.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/vector2_codec.h"
 
 using namespace platform;
 

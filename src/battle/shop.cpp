@@ -9,7 +9,7 @@
 #include "battle/character_manager.h"
 #include "battle/manager.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene.h"

@@ -13,7 +13,7 @@
 #include "duel/initialize_game.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/network_view.h"
 #include "platform/net/service.h"
 #include "platform/net/stream_reader.h"

@@ -13,7 +13,7 @@
 #include "platform/content/content_error.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "platform/net/network_view.h"
 #include "platform/net/service.h"

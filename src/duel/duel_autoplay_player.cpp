@@ -10,7 +10,8 @@
 #include "duel/main_menu.h"
 #include "duel/unit.h"
 #include "platform/app/app.h"
-#include "platform/core/text.h"
+#include "platform/app/scenario_support.h"
+#include "platform/core/text_format.h"
 #include "platform/net/service.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
@@ -18,7 +19,6 @@
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/ui/input_field.h"
-#include "platform/ui/scenario_support.h"
 #include "platform/ui/text.h"
 #include "platform/ui/user_interface.h"
 

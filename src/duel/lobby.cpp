@@ -5,7 +5,7 @@
 #include "duel/main_menu.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/network_view.h"
 #include "platform/net/service.h"
 #include "platform/scene/scene.h"

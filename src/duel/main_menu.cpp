@@ -3,7 +3,7 @@
 #include "duel/duel_text.h"
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "platform/net/room_code.h"
 #include "platform/net/service.h"

@@ -8,7 +8,7 @@
 
 #include "ads/ad_world.h"
 #include "battle/shop.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/ui/text.h"
 
 using namespace platform;

@@ -10,13 +10,13 @@
 #include "battle/unit_state_hash.h"
 #include "game_types.h"
 #include "platform/app/app.h"
+#include "platform/app/scenario_support.h"
 #include "platform/content/content.h"
 #include "platform/core/random.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/ui/scenario_support.h"
 
 using namespace platform;
 using battle::Character;

@@ -58,14 +58,14 @@ App::App(Options options) : settings(options), rng(options.seed) {
     onForegroundChanged([this](bool foreground) {
         houseAds->reportAppState(foreground ? ads::AppState::Foreground : ads::AppState::Background);
     });
-    world = std::make_unique<Scene>(*this);
+    activeScene = std::make_unique<Scene>(*this);
     sceneManager = std::make_unique<SceneManager>(*this);
 }
 
 App::~App() {
     // Components unregister from the services as they go, so the scene goes first.
     sceneManager.reset();
-    world.reset();
+    activeScene.reset();
 }
 
 const void* App::findShared(std::type_index type) const {
@@ -117,24 +117,24 @@ void App::tick(double realSeconds) {
     stepAdNetwork();                 // 3. the ad network raises what is due on its thread, then
     mainQueue->drain();              //    work handed over by other threads
     widgetEventsUnlessAnAdCovers();  // 4. pointer events on widgets
-    world->startPending();           // 5. start() before the first update
+    activeScene->startPending();           // 5. start() before the first update
     physicsWorld->step();            // 6. fixed steps on the scaled clock, trigger contacts
-    world->update();                 // 7. update()
+    activeScene->update();                 // 7. update()
     scheduler->resumeTimed();        // 8. routines, invocations, delayed destruction
     navigationSystem->update();      // 9. agents move, animators and effects advance
     animationSystem->update();
     particleWorld->update();
     audioSystem->update();
-    world->lateUpdate();        // 10. lateUpdate()
+    activeScene->lateUpdate();        // 10. lateUpdate()
     networkService->send();     // 11. state streams, sends flushed
     userInterface->beginGUI();  // 12. GUI pass
-    world->onGUI();
+    activeScene->onGUI();
     userInterface->endGUI();
     if (renderer) renderer->render(*this);  // 13. render
     // 14. end of frame: routines waiting for it, then destruction (which may cascade), then a
     // requested scene load, so that the load sees the frame's destruction finished.
     scheduler->resumeEndOfFrame();
-    world->flushDestroyed();
+    activeScene->flushDestroyed();
     sceneManager->performPendingLoad();
 }
 

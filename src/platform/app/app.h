@@ -113,7 +113,7 @@ public:
     ObjectTable& objects() { return table; }
     TypeRegistry& types() { return *registry; }
     Content& content() { return *contentFiles; }
-    Scene& scene() { return *world; }
+    Scene& scene() { return *activeScene; }
     SceneManager& scenes() { return *sceneManager; }
     RoutineScheduler& routines() { return *scheduler; }
     Input& input() { return *inputState; }
@@ -168,7 +168,7 @@ private:
     std::unique_ptr<net::Service> networkService;
     std::unique_ptr<ads::SimulatedAdNetwork> houseAds;
     // The scene goes before the services its components unregister from.
-    std::unique_ptr<Scene> world;
+    std::unique_ptr<Scene> activeScene;
     std::unique_ptr<SceneManager> sceneManager;
     FrameRenderer* renderer = nullptr;
     std::unique_ptr<RunRecord> runRecord;

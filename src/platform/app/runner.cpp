@@ -16,7 +16,7 @@
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
 #include "platform/core/log.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/server_address.h"
 #include "platform/net/service.h"
 #include "platform/prefs/preference_store.h"

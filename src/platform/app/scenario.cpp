@@ -8,18 +8,18 @@
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/app/app.h"
 #include "platform/app/run_record.h"
+#include "platform/app/scenario_support.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
 #include "platform/content/json_text.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/value_json.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
-#include "platform/ui/scenario_support.h"
 
 namespace platform {
 

@@ -5,13 +5,13 @@
 
 #include "platform/ads/ad_dump.h"
 #include "platform/app/app.h"
+#include "platform/app/scenario_support.h"
 #include "platform/content/codec.h"
 #include "platform/content/type_registry.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
-#include "platform/ui/scenario_support.h"
 
 namespace platform {
 

@@ -4,7 +4,7 @@
 
 #include "platform/content/content.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_names.h"
 #include "platform/scene/scene.h"

@@ -8,7 +8,7 @@
 #include "platform/content/json_text.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_names.h"

@@ -1,6 +1,6 @@
 #include "platform/content/json_text.h"
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform {
 

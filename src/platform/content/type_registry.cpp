@@ -1,7 +1,7 @@
 #include "platform/content/type_registry.h"
 
 #include "platform/core/log.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 

@@ -1,6 +1,6 @@
 #include "platform/core/value.h"
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform {
 

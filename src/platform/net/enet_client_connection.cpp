@@ -3,7 +3,7 @@
 #include <enet/enet.h>
 #include <enet/time.h>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform::net {
 

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform::net {
 

@@ -24,10 +24,10 @@ struct LinkFaults {
 // and the same sends give the same fates.
 class FaultModel {
 public:
-    explicit FaultModel(LinkFaults faults = {}, std::uint64_t seed = 1) : faults_(faults), random(seed) {}
+    explicit FaultModel(LinkFaults faults = {}, std::uint64_t seed = 1) : currentFaults(faults), random(seed) {}
 
-    void setFaults(const LinkFaults& faults) { faults_ = faults; }
-    const LinkFaults& faults() const { return faults_; }
+    void setFaults(const LinkFaults& faults) { currentFaults = faults; }
+    const LinkFaults& faults() const { return currentFaults; }
 
     // Seconds after sending at which copies of one datagram arrive; empty when it is lost.
     // `lossy` false (a reliable channel): only delayed; keeping it behind the datagram before it is
@@ -38,7 +38,7 @@ private:
     double chance() { return std::uniform_real_distribution<double>(0, 1)(random); }
     double delaySeconds();
 
-    LinkFaults faults_;
+    LinkFaults currentFaults;
     std::mt19937_64 random;
 };
 

@@ -2,7 +2,7 @@
 
 #include <array>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/wire_reader.h"
 #include "platform/net/wire_writer.h"
 

@@ -1,6 +1,6 @@
 #include "platform/net/server_address.h"
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform::net {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 namespace platform::net {
 

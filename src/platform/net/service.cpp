@@ -7,7 +7,7 @@
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/embedded_server.h"
 #include "platform/net/enet_client_connection.h"
 #include "platform/net/network_view.h"
@@ -55,15 +55,15 @@ bool Service::connected() const {
     return clientState != ClientState::Disconnected && clientState != ClientState::Connecting;
 }
 
-bool Service::connect() { return connect(version_); }
+bool Service::connect() { return connect(gameVersionText); }
 
 bool Service::connect(std::string gameVersion) {
     if (connection) {
         app.log().write("Connect ignored: already connected or connecting");
         return false;
     }
-    version_ = std::move(gameVersion);
-    if (version_.size() > limits::gameVersionBytes || !isValidUtf8(version_)) {
+    gameVersionText = std::move(gameVersion);
+    if (gameVersionText.size() > limits::gameVersionBytes || !isValidUtf8(gameVersionText)) {
         app.log().write(concat("Connect refused: the game version must be at most ", limits::gameVersionBytes,
                                " bytes of UTF-8"));
         return false;
@@ -85,7 +85,7 @@ bool Service::connect(std::string gameVersion) {
             address = *parsed;
         } else if (!embedded) {
             std::string error;
-            embedded = EmbeddedServer::start(defaultPort, version_, error);
+            embedded = EmbeddedServer::start(defaultPort, gameVersionText, error);
             if (!embedded)
                 app.log().write(concat("Room server: using the one already on 127.0.0.1:", int(defaultPort)));
         }

@@ -69,8 +69,8 @@ public:
     // Tests hand in a LoopbackServer's connector.
     void setConnector(Connector connector);
 
-    void setGameVersion(std::string version) { version_ = std::move(version); }
-    const std::string& gameVersion() const { return version_; }
+    void setGameVersion(std::string version) { gameVersionText = std::move(version); }
+    const std::string& gameVersion() const { return gameVersionText; }
     // Connects with the App's server address and the game version. False (with a log line) when
     // already connected or the address is bad; the outcome arrives as onConnectedToMaster or
     // onDisconnected.
@@ -281,7 +281,7 @@ private:
     // A createCodeRoom() or joinRoomByCode() is under way.
     bool codeRequest = false;
     std::string refusal;
-    std::string version_ = "1";
+    std::string gameVersionText = "1";
     std::string nick;
     RoomState room;
     std::uint32_t leftRoomId = 0;

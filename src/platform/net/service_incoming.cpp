@@ -5,7 +5,7 @@
 
 #include "platform/app/app.h"
 #include "platform/content/content.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_callbacks.h"
 #include "platform/net/room_code.h"
@@ -34,7 +34,7 @@ void Service::handleEvent(ConnectionEvent& event) {
             // Hello goes first, ahead of anything queued while connecting.
             outbox.insert(
                 outbox.begin(),
-                {encode(Hello{.protocol = protocolVersion, .gameVersion = version_, .nickName = nick}).bytes,
+                {encode(Hello{.protocol = protocolVersion, .gameVersion = gameVersionText, .nickName = nick}).bytes,
                  Channel::Reliable});
             flush();
             return;

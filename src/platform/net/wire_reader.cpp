@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/wire_value_tag.h"
 
 namespace platform::net {

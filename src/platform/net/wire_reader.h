@@ -59,10 +59,10 @@ public:
     }
 
     void fail(std::string reason) {
-        if (error_.empty()) error_ = std::move(reason);
+        if (firstError.empty()) firstError = std::move(reason);
     }
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
+    bool ok() const { return firstError.empty(); }
+    const std::string& error() const { return firstError; }
     std::size_t remaining() const { return data.size() - at; }
 
 private:
@@ -70,7 +70,7 @@ private:
 
     std::span<const std::uint8_t> data;
     std::size_t at = 0;
-    std::string error_;
+    std::string firstError;
 };
 
 // True for well-formed UTF-8 without overlong forms or surrogates.

@@ -3,18 +3,18 @@
 #include <bit>
 #include <cmath>
 
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/net/wire_value_tag.h"
 
 namespace platform::net {
 
 void WireWriter::u16(const std::uint16_t& v) {
-    bytes_.push_back(std::uint8_t(v));
-    bytes_.push_back(std::uint8_t(v >> 8));
+    written.push_back(std::uint8_t(v));
+    written.push_back(std::uint8_t(v >> 8));
 }
 
 void WireWriter::u32(const std::uint32_t& v) {
-    for (int shift = 0; shift < 32; shift += 8) bytes_.push_back(std::uint8_t(v >> shift));
+    for (int shift = 0; shift < 32; shift += 8) written.push_back(std::uint8_t(v >> shift));
 }
 
 void WireWriter::f32(const float& v) {
@@ -25,7 +25,7 @@ void WireWriter::f32(const float& v) {
 void WireWriter::text(const std::string& v, std::size_t maxBytes) {
     if (v.size() > maxBytes) return fail(concat("a text of ", v.size(), " bytes (at most ", maxBytes, ")"));
     u16(std::uint16_t(v.size()));
-    bytes_.insert(bytes_.end(), v.begin(), v.end());
+    written.insert(written.end(), v.begin(), v.end());
 }
 
 void WireWriter::vector3(const Vector3& v) {

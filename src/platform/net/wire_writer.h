@@ -16,7 +16,7 @@ namespace platform::net {
 // carry) fails the writer; the first fault is kept and the message must not be sent.
 class WireWriter {
 public:
-    void u8(const std::uint8_t& v) { bytes_.push_back(v); }
+    void u8(const std::uint8_t& v) { written.push_back(v); }
     void u16(const std::uint16_t& v);
     void u32(const std::uint32_t& v);
     void i32(const std::int32_t& v) { u32(static_cast<std::uint32_t>(v)); }
@@ -48,19 +48,19 @@ public:
         for (const T& item : items) each(*this, item);
     }
 
-    void reserve(std::size_t bytes) { bytes_.reserve(bytes); }
+    void reserve(std::size_t bytes) { written.reserve(bytes); }
     void fail(std::string reason) {
-        if (error_.empty()) error_ = std::move(reason);
+        if (firstError.empty()) firstError = std::move(reason);
     }
-    bool ok() const { return error_.empty(); }
-    const std::string& error() const { return error_; }
-    std::size_t size() const { return bytes_.size(); }
-    const std::vector<std::uint8_t>& bytes() const { return bytes_; }
-    std::vector<std::uint8_t> take() { return std::move(bytes_); }
+    bool ok() const { return firstError.empty(); }
+    const std::string& error() const { return firstError; }
+    std::size_t size() const { return written.size(); }
+    const std::vector<std::uint8_t>& bytes() const { return written; }
+    std::vector<std::uint8_t> take() { return std::move(written); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
-    std::string error_;
+    std::vector<std::uint8_t> written;
+    std::string firstError;
 };
 
 }  // namespace platform::net

@@ -3,7 +3,7 @@
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/scene.h"
 
 namespace platform {

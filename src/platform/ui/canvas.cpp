@@ -5,9 +5,9 @@
 
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/content/vector2_codec.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
-#include "platform/ui/vector2_codec.h"
 
 namespace platform {
 

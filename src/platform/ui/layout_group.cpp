@@ -4,9 +4,9 @@
 #include <cmath>
 
 #include "platform/content/type_registry.h"
+#include "platform/content/vector2_codec.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
-#include "platform/ui/vector2_codec.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/value_json.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/scene/game_object.h"
 
 namespace platform {

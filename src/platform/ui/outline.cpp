@@ -1,7 +1,7 @@
 #include "platform/ui/outline.h"
 
 #include "platform/content/type_registry.h"
-#include "platform/ui/vector2_codec.h"
+#include "platform/content/vector2_codec.h"
 
 namespace platform {
 

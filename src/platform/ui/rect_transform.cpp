@@ -2,10 +2,10 @@
 
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/content/vector2_codec.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_space.h"
-#include "platform/ui/vector2_codec.h"
 
 namespace platform {
 

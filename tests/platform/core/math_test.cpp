@@ -2,7 +2,7 @@
 
 #include "platform/core/quaternion.h"
 #include "platform/core/random.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 using namespace platform;
 

@@ -1,13 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "platform/app/app.h"
+#include "platform/app/scenario_support.h"
 #include "platform/physics/box_collider.h"
 #include "platform/physics/physics_world.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
-#include "platform/ui/scenario_support.h"
 
 using namespace platform;
 

@@ -1,7 +1,7 @@
 #include "platform/content/content.h"
+#include "platform/app/scenario_support.h"
 #include "platform/ui/cursor.h"
 #include "platform/ui/gui.h"
-#include "platform/ui/scenario_support.h"
 #include "platform/ui/sprite_library.h"
 #include "platform/ui/ui_fixture.h"
 

@@ -12,7 +12,7 @@
 
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 #include "platform/input/input.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"

@@ -1,12 +1,12 @@
-#include "platform/ui/scenario_support.h"
+#include "platform/app/scenario_support.h"
 
 #include "platform/app/app.h"
 #include "platform/content/codec.h"
+#include "platform/content/vector2_codec.h"
 #include "platform/render/camera.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/user_interface.h"
-#include "platform/ui/vector2_codec.h"
 
 namespace platform::scenario_support {
 

@@ -1,4 +1,4 @@
-#include "platform/core/text.h"
+#include "platform/core/text_format.h"
 
 #include <charconv>
 #include <cmath>
