@@ -34,6 +34,15 @@ struct ScreenShape {
 constexpr ScreenShape shapes[] = {
     {"1080p", 1920, 1080}, {"720p", 1280, 720}, {"phone portrait", 1080, 2340}, {"phone landscape", 2340, 1080}};
 
+// The battle's types on a screen of that size.
+App::Options screenOptions(int width, int height) {
+    App::Options o;
+    o.registerTypes = battle::test::registerGameTypes;
+    o.screenWidth = width;
+    o.screenHeight = height;
+    return o;
+}
+
 // A widget that answers the pointer: a button, a slider, a touch control, a unit button.
 bool answersPointer(const GameObject& o) {
     for (const auto& c : o.components())
@@ -104,11 +113,7 @@ std::vector<Widget> readouts(App& app) {
 TEST(BattleLayout, NoControlOverlapsAnotherOnAnyScreenShape) {
     for (const char* scene : {"Battle", "Battle Mobile"}) {
         for (const ScreenShape& shape : shapes) {
-            App::Options o;
-            o.registerTypes = battle::test::registerGameTypes;
-            o.screenWidth = shape.width;
-            o.screenHeight = shape.height;
-            App app(o);
+            App app(screenOptions(shape.width, shape.height));
             std::vector<Widget> widgets = battleWidgets(app, scene);
             std::string where = std::string(scene) + " at " + shape.name;
             int controls = 0;
@@ -148,11 +153,7 @@ TEST(BattleLayout, NoControlOverlapsAnotherOnAnyScreenShape) {
 TEST(BattleLayout, TheMinimapIsReadableAndClearOfEveryOtherWidget) {
     for (const char* scene : {"Battle", "Battle Mobile"}) {
         for (const ScreenShape& shape : shapes) {
-            App::Options o;
-            o.registerTypes = battle::test::registerGameTypes;
-            o.screenWidth = shape.width;
-            o.screenHeight = shape.height;
-            App app(o);
+            App app(screenOptions(shape.width, shape.height));
             std::vector<Widget> widgets = battleWidgets(app, scene);
             std::string where = std::string(scene) + " at " + shape.name;
             auto* map = app.scene().findObjectOfType<battle::Minimap>();
@@ -185,11 +186,7 @@ TEST(BattleLayout, TheMinimapIsReadableAndClearOfEveryOtherWidget) {
 // The top-right buttons form one column: one right edge, one size, one even step, one look.
 TEST(BattleLayout, TheTopRightButtonsAreOneColumnAlike) {
     for (const ScreenShape& shape : shapes) {
-        App::Options o;
-        o.registerTypes = battle::test::registerGameTypes;
-        o.screenWidth = shape.width;
-        o.screenHeight = shape.height;
-        App app(o);
+        App app(screenOptions(shape.width, shape.height));
         battleWidgets(app, "Battle");
         const char* column[] = {"Canvas/Game panel/Mission button", "Canvas/Game panel/Show\\/hide minimap",
                                 "Canvas/Game panel/Surrender button", "Settings menu/Settings button",
@@ -215,11 +212,7 @@ TEST(BattleLayout, TheTopRightButtonsAreOneColumnAlike) {
 
 // A touch screen has no keyboard, so the touch layout names no keys.
 TEST(BattleLayout, TheTouchLayoutShowsNoKeyboardHints) {
-    App::Options o;
-    o.registerTypes = battle::test::registerGameTypes;
-    o.screenWidth = 1080;
-    o.screenHeight = 2340;
-    App app(o);
+    App app(screenOptions(1080, 2340));
     battleWidgets(app, "Battle Mobile");
     int texts = 0;
     for (const UiDrawItem& item : app.ui().drawList()) {
