@@ -9,22 +9,6 @@ namespace platform {
 
 namespace {
 
-const char* phaseName(TouchPhase p) {
-    switch (p) {
-        case TouchPhase::Began:
-            return "began";
-        case TouchPhase::Moved:
-            return "moved";
-        case TouchPhase::Stationary:
-            return "stationary";
-        case TouchPhase::Ended:
-            return "ended";
-        case TouchPhase::Canceled:
-            return "canceled";
-    }
-    return "canceled";
-}
-
 Json point(Vector2 p) { return Json::array({p.x, p.y}); }
 
 // The scenario body of a queued input event; null for one that no scenario event can express (a key
@@ -53,7 +37,7 @@ std::pair<const char*, Json> inputBody(const InputEvent& e) {
         case K::Touch:
             return {
                 "touch",
-                Json{{"finger", e.finger}, {"phase", phaseName(e.phase)}, {"position", point(e.position)}}};
+                Json{{"finger", e.finger}, {"phase", std::string(touchPhaseName(e.phase))}, {"position", point(e.position)}}};
     }
     return {nullptr, {}};
 }

@@ -112,12 +112,7 @@ KeyCode readKey(const JsonCursor& c) {
 }
 
 TouchPhase readPhase(const JsonCursor& c) {
-    std::string p = c.text();
-    if (p == "began") return TouchPhase::Began;
-    if (p == "moved") return TouchPhase::Moved;
-    if (p == "stationary") return TouchPhase::Stationary;
-    if (p == "ended") return TouchPhase::Ended;
-    if (p == "canceled") return TouchPhase::Canceled;
+    if (auto phase = touchPhaseFromName(c.text())) return *phase;
     c.fail("expected began, moved, stationary, ended or canceled");
 }
 
