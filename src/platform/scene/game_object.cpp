@@ -30,6 +30,10 @@ std::string GameObject::path() const {
     return p;
 }
 
+void ComponentDelete::operator()(Component* component) const {
+    if (component != &component->gameObject().transform()) std::default_delete<Component>()(component);
+}
+
 Transform& Component::transform() const { return owner->transform(); }
 Scene& Component::scene() const { return owner->scene(); }
 App& Component::app() const { return owner->app(); }

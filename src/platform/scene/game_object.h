@@ -12,6 +12,13 @@
 
 namespace platform {
 
+// Frees a component, except the transform, which lives inside its object so that an object and its
+// placement are one allocation.
+struct ComponentDelete {
+    void operator()(Component* component) const;
+};
+using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
+
 // A named, tagged node of the scene, owning its transform and components. Created and destroyed
 // only through its Scene.
 class GameObject final : public Object {
@@ -49,7 +56,7 @@ public:
     T* getComponentInParent() const;
 
     // Transform first, then the others in the order they were added.
-    const std::vector<std::unique_ptr<Component>>& components() const { return componentList; }
+    const std::vector<ComponentPtr>& components() const { return componentList; }
 
     // Names from the root down, joined by '/', each escaped as ObjectNames writes it.
     std::string path() const;
@@ -68,8 +75,10 @@ private:
     std::size_t sceneSlot = 0;  // place in the scene's list of objects
     ObjectIndex::Place namePlace;
     ObjectIndex::Place tagPlace;
-    Transform* transformComponent = nullptr;
-    std::vector<std::unique_ptr<Component>> componentList;
+    // Declared before the list, so that it outlives the list's other components as they go.
+    Transform ownTransform;
+    Transform* transformComponent = &ownTransform;
+    std::vector<ComponentPtr> componentList;
 };
 
 }  // namespace platform

@@ -39,13 +39,29 @@ void ObjectIndex::erase(GameObject& object) {
     bucket->objects[place.slot] = nullptr;
     ++bucket->holes;
     if (bucket->holes == bucket->objects.size()) {
+        if (bucket->holeyAt != SIZE_MAX) {
+            holey[bucket->holeyAt] = holey.back();
+            holey[bucket->holeyAt]->holeyAt = bucket->holeyAt;
+            holey.pop_back();
+        }
         std::string key = std::move(bucket->key);
         buckets.erase(key);
         return;
     }
-    // Holes are closed once they are half the list, so each erase costs constant time on average
-    // and a lookup never walks more than twice the objects it may find.
-    if (bucket->holes * 2 > bucket->objects.size()) compact(*bucket);
+    if (bucket->holeyAt == SIZE_MAX && bucket->holes * 2 > bucket->objects.size()) {
+        bucket->holeyAt = holey.size();
+        holey.push_back(bucket);
+    }
+}
+
+void ObjectIndex::closeHoles() {
+    // Closed once they are half the list, so each erase costs constant time on average and, between
+    // frames, a lookup never walks more than twice the objects it may find.
+    for (Bucket* bucket : holey) {
+        bucket->holeyAt = SIZE_MAX;
+        if (bucket->holes * 2 > bucket->objects.size()) compact(*bucket);
+    }
+    holey.clear();
 }
 
 const std::vector<GameObject*>* ObjectIndex::find(std::string_view key) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -13,6 +14,8 @@ class GameObject;
 // Objects by one of their keys (name or tag), each key's objects in creation order, so that the first
 // found is the first made. An object keeps its place in its key's list, so leaving costs constant
 // time with no lookup: a battle destroys thousands of objects of one name and one tag in a frame.
+// Leaving objects leave holes, closed up by closeHoles at the end of a frame: closing them at once
+// touched every remaining object again and again while a burst emptied a list.
 class ObjectIndex {
 public:
     struct Bucket;
@@ -29,6 +32,8 @@ public:
 
     void insert(const std::string& key, GameObject& object);
     void erase(GameObject& object);
+    // Closes up the lists whose holes have grown to half of them.
+    void closeHoles();
 
     // The key's objects in creation order; empty places are null. Valid until the index changes.
     const std::vector<GameObject*>* find(std::string_view key) const;
@@ -44,12 +49,15 @@ private:
     };
     // Node-based, so a Bucket stays where it is while other keys come and go.
     std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> buckets;
+    std::vector<Bucket*> holey;  // buckets with holes past half, each listed once
 };
 
 struct ObjectIndex::Bucket {
     std::string key;
     std::vector<GameObject*> objects;
     std::size_t holes = 0;
+    // Place in the index's list of buckets to close up, or none.
+    std::size_t holeyAt = SIZE_MAX;
 };
 
 }  // namespace platform

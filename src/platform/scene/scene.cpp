@@ -14,6 +14,8 @@
 
 namespace platform {
 
+void ObjectRelease::operator()(GameObject* object) const { pool->release(object); }
+
 Scene::Scene(App& app) : application(app), byName(&GameObject::namePlace), byTag(&GameObject::tagPlace) {}
 
 Scene::~Scene() {
@@ -36,17 +38,16 @@ Scene::~Scene() {
 }
 
 GameObject& Scene::makeObject(std::string name) {
-    auto object = std::make_unique<GameObject>();
+    ObjectList::Slot object(objectPool.create(), ObjectRelease{&objectPool});
     GameObject& go = *object;
     go.registerIn(application.objects(), nextSerial++);
     go.owningScene = this;
     go.objectName = std::move(name);
-    auto transform = std::make_unique<Transform>();
-    transform->registerIn(application.objects(), nextSerial++);
-    transform->owner = &go;
-    transform->hasAwoken = true;
-    go.transformComponent = transform.get();
-    go.componentList.push_back(std::move(transform));
+    Transform& transform = go.ownTransform;
+    transform.registerIn(application.objects(), nextSerial++);
+    transform.owner = &go;
+    transform.hasAwoken = true;
+    go.componentList.emplace_back(&transform);
     go.sceneSlot = allObjects.size();
     allObjects.push_back(std::move(object));
     byName.insert(go.objectName, go);
@@ -75,7 +76,7 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     c.registerIn(application.objects(), nextSerial++);
     c.owner = &owner;
     c.type = application.types().find(type);
-    owner.componentList.push_back(std::move(component));
+    owner.componentList.emplace_back(component.release());
     auto& sameType = byType[type];  // a map's values stay where they are as it grows
     c.typeList = &sameType;
     c.typeSlot = sameType.size();
@@ -327,6 +328,8 @@ void Scene::destroyObjectNow(GameObject& object) {
 }
 
 void Scene::closeHoles() {
+    byName.closeHoles();
+    byTag.closeHoles();
     if (objectHoles * 2 > allObjects.size()) {
         std::erase(allObjects, nullptr);
         for (std::size_t i = 0; i < allObjects.size(); ++i) allObjects[i]->sceneSlot = i;

@@ -12,6 +12,7 @@
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
 #include "platform/scene/object_index.h"
+#include "platform/scene/object_pool.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/template_ref.h"
 
@@ -23,6 +24,12 @@ class Component;
 class GameObject;
 class Transform;
 
+// Hands a game object back to the pool its scene made it from.
+struct ObjectRelease {
+    ObjectPool<GameObject>* pool = nullptr;
+    void operator()(GameObject* object) const;
+};
+
 // Every live game object of one App: the active scene's and the persistent ones. Owns them, keeps
 // them in creation order, indexes them by name, tag and component type, and runs their lifecycle.
 // Lookups see only objects active in the hierarchy; destruction waits for the end of the frame.
@@ -32,7 +39,7 @@ public:
     // the places of objects destroyed since the list was last closed up.
     class ObjectList {
     public:
-        using Slot = std::unique_ptr<GameObject>;
+        using Slot = std::unique_ptr<GameObject, ObjectRelease>;
         class Iterator {
         public:
             using iterator_category = std::forward_iterator_tag;
@@ -166,9 +173,11 @@ private:
     App& application;
     std::string sceneName;
     std::uint64_t nextSerial = 1;
+    // Declared before the objects, so that it outlives them.
+    ObjectPool<GameObject> objectPool;
     // Creation order. A destroyed object or behaviour leaves a null place, closed up at the end of a
     // frame once the holes are half the list, so that each destruction costs constant time.
-    std::vector<std::unique_ptr<GameObject>> allObjects;
+    std::vector<ObjectList::Slot> allObjects;
     std::vector<Behaviour*> behaviours;
     std::size_t objectHoles = 0;
     std::size_t behaviourHoles = 0;
