@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 namespace platform {
 
 class Collider;
+class RoutineScheduler;
 class Routine;
 
 // A component with frame callbacks: the base of every game class. `enabled` off skips start,
@@ -39,8 +41,13 @@ public:
 
 private:
     friend class Scene;
+    friend class RoutineScheduler;
     bool hasStarted = false;
     std::size_t updateSlot = 0;  // place in the scene's list of behaviours
+    // What the scheduler holds for this behaviour, so that destroying one that holds nothing does
+    // not look through everyone's routines.
+    std::uint32_t parkedRoutines = 0;
+    std::uint32_t liveInvocations = 0;
 };
 
 }  // namespace platform

@@ -55,6 +55,7 @@ bool RoutineScheduler::step(Running& r) {
 }
 
 void RoutineScheduler::park(Running r) {
+    if (Behaviour* owner = r.owner.get()) ++owner->parkedRoutines;
     auto& promise = r.handle.promise();
     r.parkedFrame = clock.frameCount();
     if (promise.wait == Routine::Wait::EndOfFrame) {
@@ -72,18 +73,25 @@ void RoutineScheduler::stopAll(Behaviour& owner) {
         std::erase_if(list, [&](Running& r) {
             if (r.ownerKey != &owner) return false;
             r.handle.destroy();
+            // An entry left by an earlier owner at the same address was never counted for this one.
+            if (r.owner) --owner.parkedRoutines;
             return true;
         });
     };
-    drop(waitingTimed);
-    drop(waitingEnd);
+    if (owner.parkedRoutines > 0) {
+        drop(waitingTimed);
+        drop(waitingEnd);
+    }
     // The running routine may belong to this owner; it is dropped when it next suspends.
     if (current && currentOwner == &owner) currentStopped = true;
 }
 
 void RoutineScheduler::stopEveryRoutine() {
     for (auto* list : {&waitingTimed, &waitingEnd}) {
-        for (auto& r : *list) r.handle.destroy();
+        for (auto& r : *list) {
+            r.handle.destroy();
+            if (Behaviour* owner = r.owner.get()) --owner->parkedRoutines;
+        }
         list->clear();
     }
     if (current) currentStopped = true;
@@ -100,6 +108,7 @@ void RoutineScheduler::resumeList(std::vector<Running>& list, bool timed) {
         Behaviour* owner = r.owner.get();
         if (!owner || !owner->gameObject().activeInHierarchy()) {
             r.handle.destroy();
+            if (owner) --owner->parkedRoutines;
             continue;
         }
         bool due = !timed || (r.parkedFrame < frame && (r.handle.promise().wait != Routine::Wait::Seconds ||
@@ -108,6 +117,7 @@ void RoutineScheduler::resumeList(std::vector<Running>& list, bool timed) {
             keep.push_back(r);
             continue;
         }
+        --owner->parkedRoutines;
         if (step(r)) park(r);
     }
     // Routines parked during the pass went into `list`; the ones not yet due go back in front.
@@ -126,29 +136,31 @@ void RoutineScheduler::resumeTimed() {
             Behaviour* owner = inv.owner.get();
             if (!owner || now + clockTolerance < inv.next) break;
             std::string operation = inv.operation;
-            if (inv.repeat)
+            if (inv.repeat) {
                 inv.next += inv.interval;
-            else
+            } else {
                 inv.owner = nullptr;
+                --owner->liveInvocations;
+            }
             types.call(*owner, operation, {}, log);
         }
     }
     std::erase_if(invocations, [](const Invocation& v) { return !v.owner; });
 
-    for (std::size_t i = 0; i < doomed.size();) {
-        if (now + clockTolerance >= doomed[i].at) {
-            Doomed d = doomed[i];
-            doomed.erase(doomed.begin() + std::ptrdiff_t(i));
-            if (Object* o = d.table->get(d.handle)) {
-                if (auto* go = dynamic_cast<GameObject*>(o))
-                    go->scene().destroy(*go);
-                else if (auto* c = dynamic_cast<Component*>(o))
-                    c->scene().destroy(*c);
-            }
-        } else {
-            ++i;
+    // Taken out in one pass: a battle's deaths schedule hundreds of these for the same moment.
+    std::vector<Doomed> due;
+    std::erase_if(doomed, [&](const Doomed& d) {
+        if (now + clockTolerance < d.at) return false;
+        due.push_back(d);
+        return true;
+    });
+    for (const Doomed& d : due)
+        if (Object* o = d.table->get(d.handle)) {
+            if (auto* go = dynamic_cast<GameObject*>(o))
+                go->scene().destroy(*go);
+            else if (auto* c = dynamic_cast<Component*>(o))
+                c->scene().destroy(*c);
         }
-    }
 }
 
 void RoutineScheduler::resumeEndOfFrame() {
@@ -165,12 +177,17 @@ void RoutineScheduler::invoke(Behaviour& owner, std::string_view operation, floa
     bool repeating = repeat && interval > 0;
     invocations.push_back({&owner, &owner, std::string(operation),
                            clock.timeAsDouble() + std::max(first, 0.0f), double(interval), repeating});
+    ++owner.liveInvocations;
 }
 
 void RoutineScheduler::cancelInvokes(Behaviour& owner) {
     // Emptied in place; the list itself is compacted by the next pass.
+    if (owner.liveInvocations == 0) return;
     for (auto& inv : invocations)
-        if (inv.ownerKey == &owner) inv.owner = nullptr;
+        if (inv.ownerKey == &owner && inv.owner) {
+            inv.owner = nullptr;
+            --owner.liveInvocations;
+        }
 }
 
 void RoutineScheduler::destroyLater(Object& target, float seconds) {
