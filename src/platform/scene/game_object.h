@@ -7,17 +7,11 @@
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/object_index.h"
 #include "platform/scene/transform.h"
 
 namespace platform {
-
-// Frees a component, except the transform, which lives inside its object so that an object and its
-// placement are one allocation.
-struct ComponentDelete {
-    void operator()(Component* component) const;
-};
-using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 // A named, tagged node of the scene, owning its transform and components. Created and destroyed
 // only through its Scene.
@@ -56,7 +50,7 @@ public:
     T* getComponentInParent() const;
 
     // Transform first, then the others in the order they were added.
-    const std::vector<ComponentPtr>& components() const { return componentList; }
+    const ComponentList& components() const { return componentList; }
 
     // Names from the root down, joined by '/', each escaped as ObjectNames writes it.
     std::string path() const;
@@ -78,7 +72,7 @@ private:
     // Declared before the list, so that it outlives the list's other components as they go.
     Transform ownTransform;
     Transform* transformComponent = &ownTransform;
-    std::vector<ComponentPtr> componentList;
+    ComponentList componentList;
 };
 
 }  // namespace platform

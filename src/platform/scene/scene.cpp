@@ -47,7 +47,7 @@ GameObject& Scene::makeObject(std::string name) {
     transform.registerIn(application.objects(), nextSerial++);
     transform.owner = &go;
     transform.hasAwoken = true;
-    go.componentList.emplace_back(&transform);
+    go.componentList.push_back(ComponentPtr(&transform));
     go.sceneSlot = allObjects.size();
     allObjects.push_back(std::move(object));
     byName.insert(go.objectName, go);
@@ -76,7 +76,7 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     c.registerIn(application.objects(), nextSerial++);
     c.owner = &owner;
     c.type = application.types().find(type);
-    owner.componentList.emplace_back(component.release());
+    owner.componentList.push_back(ComponentPtr(component.release()));
     auto& sameType = byType[type];  // a map's values stay where they are as it grows
     c.typeList = &sameType;
     c.typeSlot = sameType.size();
@@ -300,8 +300,11 @@ void Scene::destroyComponentNow(Component& component) {
     }
     // Objects lose their components from the last, so look from the end.
     auto& list = owner.componentList;
-    auto it = std::find_if(list.rbegin(), list.rend(), [&](auto& p) { return p.get() == &component; });
-    if (it != list.rend()) list.erase(std::next(it).base());
+    for (auto* at = list.end(); at != list.begin();)
+        if ((--at)->get() == &component) {
+            list.erase(at);
+            break;
+        }
 }
 
 void Scene::destroyObjectNow(GameObject& object) {
