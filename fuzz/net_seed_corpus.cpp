@@ -59,6 +59,8 @@ int main(int argc, char** argv) {
         JoinByCodeFailed{.code = RefusalCode::CodeExpired, .reason = "expired"},
         FriendCode{.roomId = 1, .code = "K7QX3M"},
         FriendCode{.roomId = 1, .code = ""},
+        Redirect{.address = "127.0.0.1:47121", .ticket = "0123456789abcdef0123456789abcdef"},
+        JoinByTicket{.ticket = "0123456789abcdef0123456789abcdef", .request = TicketRequest::JoinByCode, .maxPlayers = 0},
         Rpc{.roomId = 1,
             .actor = 0,
             .target = RpcTarget::MasterClient,

@@ -1,7 +1,8 @@
 // The standalone room server: ramparts-server [--port N] [--bind ADDRESS] [--max-rooms N] [--max-peers N]
 // [--peer-timeout-ms N] [--max-peers-per-address N] [--hello-seconds S] [--messages-per-second N]
 // [--message-burst N] [--max-room-objects N] [--room-code-seconds S] [--wrong-codes-per-minute N]
-// [--game-version TEXT]. Runs until SIGINT or SIGTERM.
+// [--game-version TEXT] [--directory redis://HOST:PORT --advertise HOST[:PORT] [--directory-ttl S]].
+// Runs until SIGINT or SIGTERM.
 
 #include <CLI/CLI.hpp>
 #include <csignal>
@@ -9,8 +10,10 @@
 #include <ctime>
 #include <string>
 
+#include "platform/directory/redis_room_directory.h"
 #include "platform/net/enet_server.h"
 #include "platform/net/protocol.h"
+#include "platform/net/server_address.h"
 
 int main(int argc, char** argv) {
     namespace net = platform::net;
@@ -53,6 +56,34 @@ int main(int argc, char** argv) {
             return v.size() <= net::limits::gameVersionBytes ? std::string()
                                                              : std::string("at most 32 bytes");
         });
+    std::string directoryText;
+    std::string advertiseText;
+    double directoryTtl = 10;
+    auto* directoryOption =
+        cli.add_option("--directory", directoryText,
+                       "Redis holding the room directory shared by several servers, as redis://HOST:PORT; "
+                       "without it this server serves alone")
+            ->check([](const std::string& v) {
+                std::string error;
+                return platform::directory::RedisAddress::parse(v, &error) ? std::string() : error;
+            });
+    auto* advertiseOption =
+        cli.add_option("--advertise", advertiseText,
+                       "HOST:PORT where clients reach this server, as other servers send them; without "
+                       "a port, the port this server listens on")
+            ->check([](const std::string& v) {
+                std::string error;
+                std::string withPort = v.find(':') == std::string::npos ? v + ":1" : v;
+                if (!net::ServerAddress::parse(withPort, &error)) return error;
+                if (v.starts_with("0.0.0.0")) return std::string("0.0.0.0 is no address a client can reach");
+                return std::string();
+            });
+    cli.add_option("--directory-ttl", directoryTtl,
+                   "seconds the directory keeps this server's rooms after its last renewal (renewed every "
+                   "third of it)")
+        ->check(CLI::Range(0.3, 3600.0));
+    directoryOption->needs(advertiseOption);
+    advertiseOption->needs(directoryOption);
     CLI11_PARSE(cli, argc, argv);
 
     // Signals are taken synchronously between service rounds, so no handler state is needed.
@@ -71,6 +102,17 @@ int main(int argc, char** argv) {
     if (!server) {
         std::fprintf(stderr, "ramparts-server: %s\n", error.c_str());
         return 1;
+    }
+    if (!directoryText.empty()) {
+        platform::directory::RedisDirectorySettings directory;
+        directory.redis = *platform::directory::RedisAddress::parse(directoryText);
+        directory.advertise = advertiseText.find(':') == std::string::npos
+                                  ? advertiseText + ":" + std::to_string(server->port())
+                                  : advertiseText;
+        directory.gameVersion = settings.gameVersion;
+        directory.ttlSeconds = directoryTtl;
+        server->useDirectory(std::make_unique<platform::directory::RedisRoomDirectory>(directory, log));
+        log("Room directory " + directoryText + "; clients sent to this server reach " + directory.advertise);
     }
     std::printf("ramparts-server listening on %s:%d\n", bind.c_str(), int(server->port()));
     std::fflush(stdout);

@@ -73,7 +73,14 @@ void EnetServer::service(int timeoutMs) {
         got = enet_host_service(enet->host, &event, 0);
     }
     dropSilentPeers();
+    // Answers the directory gave while this waited go out in this round.
+    logic->pollDirectory();
     enet_host_flush(enet->host);
+}
+
+void EnetServer::useDirectory(std::unique_ptr<RoomDirectory> shared) {
+    directory = std::move(shared);
+    if (directory) logic->useDirectory(*directory);
 }
 
 void EnetServer::dropSilentPeers() {

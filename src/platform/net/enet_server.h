@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/net/room_directory.h"
 #include "platform/net/server_core.h"
 #include "platform/net/server_output.h"
 #include "platform/net/server_settings.h"
@@ -30,6 +31,8 @@ public:
     // Waits up to `timeoutMs` for traffic, handles everything that arrived, and sends the replies.
     void service(int timeoutMs);
     const ServerCore& core() const { return *logic; }
+    // Makes this server one node of several behind `directory`; before service() is first called.
+    void useDirectory(std::unique_ptr<RoomDirectory> directory);
 
     void send(PeerId peer, std::span<const std::uint8_t> bytes, Channel channel) override;
     void disconnect(PeerId peer) override;
@@ -42,6 +45,8 @@ private:
     void dropSilentPeers();
 
     std::unique_ptr<Enet> enet;
+    // Before the core, which it outlives.
+    std::unique_ptr<RoomDirectory> directory;
     std::unique_ptr<ServerCore> logic;
     std::uint16_t boundPort = 0;
     PeerId nextPeer = 1;

@@ -15,7 +15,7 @@ using Message =
     std::variant<Hello, Welcome, Refused, JoinRandom, JoinRandomFailed, CreateRoom, CreateRoomFailed, Joined,
                  PlayerEntered, PlayerLeft, LeaveRoom, LeftRoom, SetNickName, NickNameChanged, Instantiate,
                  Destroy, Rpc, LoadScene, Stream, JoinOrCreateRoom, InstantiateRefused, CreateCodeRoom,
-                 JoinByCode, JoinByCodeFailed, FriendCode>;
+                 JoinByCode, JoinByCodeFailed, FriendCode, Redirect, JoinByTicket>;
 
 struct Encoded {
     std::vector<std::uint8_t> bytes;

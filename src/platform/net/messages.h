@@ -165,6 +165,39 @@ struct FriendCode {
     }
 };
 
+// To a player whose join found a room on another server node: connect there and send
+// JoinByTicket with `ticket`, which admits one player once, for a few seconds.
+struct Redirect {
+    static constexpr MessageKind kind = MessageKind::Redirect;
+    static constexpr std::string_view name = "Redirect";
+    std::string address;
+    std::string ticket;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.text(m.address, limits::addressBytes);
+        io.text(m.ticket, limits::ticketBytes);
+    }
+};
+
+// What a redirected join asked for first, so that its failure is answered as that request's.
+enum class TicketRequest : std::uint8_t { JoinRandom = 0, JoinOrCreate = 1, JoinByCode = 2 };
+
+// The second half of a redirected join, on the node the Redirect named. Answered with Joined, or
+// as the first request would have failed (JoinOrCreate then creates a room on this node).
+struct JoinByTicket {
+    static constexpr MessageKind kind = MessageKind::JoinByTicket;
+    static constexpr std::string_view name = "JoinByTicket";
+    std::string ticket;
+    TicketRequest request = TicketRequest::JoinRandom;
+    std::uint8_t maxPlayers = 0;
+    template <class Io, class Self>
+    static void fields(Io& io, Self& m) {
+        io.text(m.ticket, limits::ticketBytes);
+        io.enumeration(m.request, TicketRequest::JoinByCode);
+        io.u8(m.maxPlayers);
+    }
+};
+
 // To the player who joined (or created) a room: the room and everyone in it, the joiner included.
 struct Joined {
     static constexpr MessageKind kind = MessageKind::Joined;

@@ -8,7 +8,7 @@
 namespace platform::net {
 
 // Raised on any change to the wire format; a peer speaking another version is refused at connect.
-inline constexpr std::uint16_t protocolVersion = 6;
+inline constexpr std::uint16_t protocolVersion = 7;
 // The embedded server's port on 127.0.0.1, and the standalone server's default.
 inline constexpr std::uint16_t defaultPort = 47120;
 
@@ -43,6 +43,8 @@ enum class MessageKind : std::uint8_t {
     JoinByCode = 23,
     JoinByCodeFailed = 24,
     FriendCode = 25,
+    Redirect = 26,
+    JoinByTicket = 27,
 };
 
 // Who runs a remote call besides its sender's own copy: all players (the sender at once, inside
@@ -64,8 +66,10 @@ enum class RefusalCode : std::uint8_t {
     NoSuchCode = 11,
     CodeExpired = 12,
     RoomFull = 13,
+    DirectoryUnavailable = 14,
+    BadTicket = 15,
 };
-inline constexpr RefusalCode lastRefusalCode = RefusalCode::RoomFull;
+inline constexpr RefusalCode lastRefusalCode = RefusalCode::BadTicket;
 
 namespace limits {
 // Whole message, kind byte included.
@@ -78,6 +82,9 @@ inline constexpr std::size_t nameBytes = 128;  // templates, scenes, operations,
 inline constexpr std::size_t reasonBytes = 256;
 // Room codes are six characters; a longer one is refused by the server with a reason, not dropped.
 inline constexpr std::size_t roomCodeBytes = 16;
+// A node's address (host:port) in a redirect, and a join ticket.
+inline constexpr std::size_t addressBytes = 255;
+inline constexpr std::size_t ticketBytes = 64;
 inline constexpr std::size_t intArrayLength = 1024;
 inline constexpr std::size_t rpcArguments = 32;
 inline constexpr std::size_t streamValuesPerView = 64;

@@ -19,10 +19,11 @@ void stampActor(std::vector<std::uint8_t>& bytes, std::int32_t actor) {
 }  // namespace
 
 ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
-                       RoomCode::RandomSource random)
+                       RoomCode::RandomSource random, RoomDirectory* directory)
     : config(std::move(settings)),
       output(output),
       log(std::move(log)),
+      directory(directory),
       random(random ? std::move(random) : RoomCode::systemRandom()) {}
 
 void ServerCore::connected(PeerId id, std::string address) {
@@ -84,6 +85,8 @@ void ServerCore::advanceTo(double seconds) {
     }
     forgetEndedCodes();
     forgetCodeAllowances();
+    pollDirectory();
+    renewListings();
 }
 
 void ServerCore::received(PeerId id, std::span<const std::uint8_t> bytes) {
@@ -129,29 +132,42 @@ void ServerCore::handle(Peer& peer, const Hello& m) {
 
 void ServerCore::handle(Peer& peer, const JoinRandom&) {
     if (peer.room) return fault(peer, "JoinRandom while in a room");
-    if (ServerRoom* room = openRoom()) return join(peer, *room);
-    sendTo(peer.id, JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "no open room with space"});
+    if (peer.awaitingDirectory) return fault(peer, "JoinRandom while another join is under way");
+    peer.claimTries = 0;
+    joinRandomly(peer, TicketRequest::JoinRandom, 0);
 }
 
 void ServerCore::handle(Peer& peer, const CreateRoom& m) {
     if (peer.room) return fault(peer, "CreateRoom while in a room");
+    if (peer.awaitingDirectory) return fault(peer, "CreateRoom while a join is under way");
     createRoom(peer, m.maxPlayers);
 }
 
 // Nothing else happens between the failed join and the creation, so two players asking at once
-// meet: the second finds the room of the first.
+// meet: the second finds the room of the first. Through a directory both are one step there.
 void ServerCore::handle(Peer& peer, const JoinOrCreateRoom& m) {
     if (peer.room) return fault(peer, "JoinOrCreateRoom while in a room");
-    if (ServerRoom* room = openRoom()) return join(peer, *room);
-    sendTo(peer.id, JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = "no open room with space"});
-    createRoom(peer, m.maxPlayers);
+    if (peer.awaitingDirectory) return fault(peer, "JoinOrCreateRoom while another join is under way");
+    peer.claimTries = 0;
+    joinRandomly(peer, TicketRequest::JoinOrCreate, m.maxPlayers);
 }
 
 void ServerCore::handle(Peer& peer, const CreateCodeRoom& m) {
     if (peer.room) return fault(peer, "CreateCodeRoom while in a room");
+    if (peer.awaitingDirectory) return fault(peer, "CreateCodeRoom while a join is under way");
     if (m.maxPlayers == 1)
         return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::BadRequest,
                                                 .reason = "a room for a friend holds at least 2 players"});
+    if (directory) {
+        // Only the directory can tell a code no other node holds.
+        if (!directory->available())
+            return sendTo(peer.id,
+                          CreateRoomFailed{.code = RefusalCode::DirectoryUnavailable,
+                                           .reason = "the room directory cannot be reached, so no code unique "
+                                                     "across the servers can be given; try again shortly"});
+        if (!mayCreate(&peer, m.maxPlayers)) return;
+        return listCodeRoom(peer, m.maxPlayers, 0);
+    }
     std::string code = freshCode();
     if (code.empty()) {
         if (log) log("No free room code found: a room for a friend was refused");
@@ -159,16 +175,20 @@ void ServerCore::handle(Peer& peer, const CreateCodeRoom& m) {
                                                 .reason = "no free room code; try again"});
     }
     ServerRoom* room = createRoom(peer, m.maxPlayers);
-    if (!room) return;
-    room->makeForCode();
-    room->setCode(code);
-    openCodes.emplace(code, room->id());
-    codeDeadlines.emplace_back(clock + config.roomCodeSeconds, room->id());
-    sendTo(peer.id, FriendCode{.roomId = room->id(), .code = code});
+    if (room) makeCodeRoom(peer, *room, code);
+}
+
+void ServerCore::makeCodeRoom(Peer& creator, ServerRoom& room, const std::string& code) {
+    room.makeForCode();
+    room.setCode(code);
+    openCodes.emplace(code, room.id());
+    codeDeadlines.emplace_back(clock + config.roomCodeSeconds, room.id());
+    sendTo(creator.id, FriendCode{.roomId = room.id(), .code = code});
 }
 
 void ServerCore::handle(Peer& peer, const JoinByCode& m) {
     if (peer.room) return fault(peer, "JoinByCode while in a room");
+    if (peer.awaitingDirectory) return fault(peer, "JoinByCode while another join is under way");
     if (!RoomCode::isValid(m.code)) {
         // The game checks what was typed before it asks, so this is a fault; the player still
         // hears why instead of waiting.
@@ -180,16 +200,32 @@ void ServerCore::handle(Peer& peer, const JoinByCode& m) {
         return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::TooFast,
                                                 .reason = "too many codes that admit nobody were tried from "
                                                           "this address; wait a minute and try again"});
-    if (auto open = openCodes.find(m.code); open != openCodes.end()) {
+    if (directory && directory->available()) {
+        peer.awaitingDirectory = true;
+        PeerId id = peer.id;
+        std::string code = m.code;
+        directory->claimCode(code, [this, id, code](const DirectoryClaim& c) { codeClaimed(id, code, c); });
+        return;
+    }
+    joinCodeHere(peer, m.code);
+}
+
+void ServerCore::joinCodeHere(Peer& peer, const std::string& code) {
+    if (auto open = openCodes.find(code); open != openCodes.end()) {
         auto room = rooms.find(open->second);
         if (room != rooms.end() && room->second->hasSpace()) return join(peer, *room->second);
     }
     codeFailed(peer.address);
-    if (auto ended = endedCodes.find(m.code); ended != endedCodes.end())
+    if (auto ended = endedCodes.find(code); ended != endedCodes.end())
         return sendTo(peer.id, JoinByCodeFailed{.code = ended->second.code, .reason = ended->second.reason});
+    if (directory)
+        return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::DirectoryUnavailable,
+                                                .reason = "the room directory cannot be reached, so the codes of "
+                                                          "rooms on the other servers cannot be looked up; try "
+                                                          "again shortly"});
     sendTo(peer.id, JoinByCodeFailed{
                         .code = RefusalCode::NoSuchCode,
-                        .reason = concat("no room has the code ", m.code, "; check it with your friend")});
+                        .reason = concat("no room has the code ", code, "; check it with your friend")});
 }
 
 bool ServerCore::mayTryCode(const std::string& address) {
@@ -234,6 +270,7 @@ std::string ServerCore::freshCode() {
 void ServerCore::endCode(ServerRoom& room, std::string why, RefusalCode code) {
     if (room.code().empty()) return;
     std::string ended = room.code();
+    if (directory) directory->codeEnded(ended, code, config.roomCodeSeconds);
     openCodes.erase(ended);
     room.setCode({});
     endedOrder.emplace_back(clock, ended);
@@ -259,28 +296,44 @@ ServerRoom* ServerCore::openRoom() {
 }
 
 ServerRoom* ServerCore::createRoom(Peer& peer, int maxPlayers) {
+    if (!mayCreate(&peer, maxPlayers)) return nullptr;
+    ServerRoom& room = addRoom(peer, nextRoomId++, maxPlayers == 0 ? limits::playersPerRoom : maxPlayers);
+    if (directory) directory->roomCreated(listing(room));
+    return &room;
+}
+
+bool ServerCore::mayCreate(Peer* peer, int maxPlayers) {
     if (maxPlayers > limits::playersPerRoom) {
-        sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::BadRequest,
-                                         .reason = concat("a room holds at most ", limits::playersPerRoom,
-                                                          " players, not ", maxPlayers)});
-        return nullptr;
+        if (peer)
+            sendTo(peer->id, CreateRoomFailed{.code = RefusalCode::BadRequest,
+                                              .reason = concat("a room holds at most ", limits::playersPerRoom,
+                                                               " players, not ", maxPlayers)});
+        return false;
     }
     if (int(rooms.size()) >= config.maxRooms) {
+        if (!peer) return false;
         if (log && !roomCapLogged)
             log(concat("The server holds its maximum of ", config.maxRooms, " rooms: new rooms are refused"));
         roomCapLogged = true;
-        sendTo(peer.id, CreateRoomFailed{
-                            .code = RefusalCode::TooManyRooms,
-                            .reason = concat("the server holds its maximum of ", config.maxRooms, " rooms")});
-        return nullptr;
+        sendTo(peer->id, CreateRoomFailed{
+                             .code = RefusalCode::TooManyRooms,
+                             .reason = concat("the server holds its maximum of ", config.maxRooms, " rooms")});
+        return false;
     }
-    std::uint32_t id = nextRoomId++;
-    int capacity = maxPlayers == 0 ? limits::playersPerRoom : maxPlayers;
+    return true;
+}
+
+ServerRoom& ServerCore::addRoom(Peer& creator, std::uint32_t id, int capacity) {
     auto room = std::make_unique<ServerRoom>(id, concat("Room ", id), capacity);
     ServerRoom& r = *room;
     rooms.emplace(id, std::move(room));
-    join(peer, r);
-    return &r;
+    join(creator, r);
+    return r;
+}
+
+ServerRoom* ServerCore::findRoom(std::uint32_t id) {
+    auto it = rooms.find(id);
+    return it == rooms.end() ? nullptr : it->second.get();
 }
 
 void ServerCore::handle(Peer& peer, const LeaveRoom& m) {
@@ -427,9 +480,11 @@ void ServerCore::leave(Peer& peer) {
         endCode(room, concat("the room of code ", room.code(), " has closed; ask your friend for a new one"),
                 RefusalCode::CodeExpired);
         roomCapLogged = false;
+        if (directory) directory->roomClosed(room.id());
         rooms.erase(room.id());
         return;
     }
+    if (directory) directory->playersChanged(room.id(), -1);
     Encoded left = encode(PlayerLeft{.roomId = room.id(), .actor = actor, .masterActor = room.master()});
     for (const auto& member : room.members()) output.send(member.peer, left.bytes, Channel::Reliable);
 }

@@ -14,6 +14,7 @@
 
 #include "platform/net/message_codec.h"
 #include "platform/net/room_code.h"
+#include "platform/net/room_directory.h"
 #include "platform/net/server_output.h"
 #include "platform/net/server_room.h"
 #include "platform/net/server_settings.h"
@@ -24,13 +25,18 @@ namespace platform::net {
 // and have their room traffic relayed with the sender stamped on it. Everything received is
 // decoded and checked whole first; a bad or misplaced message is dropped with a log line and the
 // connection stays. Single-threaded: one transport drives it.
+//
+// With a room directory, this is one node of several: random joins and friends' codes are placed
+// through the directory, which may send the joiner to another node with a ticket, and this node
+// lists its rooms there. Without one it serves alone.
 class ServerCore {
 public:
     using LogSink = std::function<void(std::string_view)>;
 
-    // `random` draws the rooms' codes; empty: the system's random source.
+    // `random` draws the rooms' codes; empty: the system's random source. `directory`, when given,
+    // must outlive the core.
     ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
-               RoomCode::RandomSource random = {});
+               RoomCode::RandomSource random = {}, RoomDirectory* directory = nullptr);
 
     // `address` names where the connection comes from (an IPv4 address in dotted form) for the
     // cap of connections per address.
@@ -41,6 +47,10 @@ public:
     // The transport's clock, in seconds, never going back; connections that have not said Hello
     // by their deadline are closed here.
     void advanceTo(double seconds);
+    // Runs the room directory's answers that have come in; advanceTo does it too.
+    void pollDirectory();
+    // Makes this server a node of the directory's; before any connection comes.
+    void useDirectory(RoomDirectory& shared) { directory = &shared; }
 
     std::size_t peerCount() const { return peers.size(); }
     std::size_t roomCount() const { return rooms.size(); }
@@ -66,6 +76,10 @@ private:
         double refilledAt = 0;
         // Its streams are being dropped for the rate; logged once until it slows down.
         bool overRate = false;
+        // A join is being placed through the directory; another request to join is a fault.
+        bool awaitingDirectory = false;
+        // Seats the directory gave this join that were gone by the time it came back.
+        int claimTries = 0;
     };
 
     void handle(Peer& peer, const Hello& m);
@@ -74,6 +88,7 @@ private:
     void handle(Peer& peer, const JoinOrCreateRoom& m);
     void handle(Peer& peer, const CreateCodeRoom& m);
     void handle(Peer& peer, const JoinByCode& m);
+    void handle(Peer& peer, const JoinByTicket& m);
     void handle(Peer& peer, const LeaveRoom& m);
     void handle(Peer& peer, const SetNickName& m);
     void handle(Peer& peer, const Instantiate& m, std::vector<std::uint8_t>& bytes);
@@ -86,6 +101,29 @@ private:
     ServerRoom* openRoom();
     // The new room, already joined by `peer`; null when refused (the peer was told).
     ServerRoom* createRoom(Peer& peer, int maxPlayers);
+    // Whether a room of `maxPlayers` may be made now; if not, and `peer` is given, it is told why.
+    bool mayCreate(Peer* peer, int maxPlayers);
+    ServerRoom& addRoom(Peer& creator, std::uint32_t id, int capacity);
+    void makeCodeRoom(Peer& creator, ServerRoom& room, const std::string& code);
+    ServerRoom* findRoom(std::uint32_t id);
+
+    // Placing joins through the directory (server_core_directory.cpp).
+    void joinRandomly(Peer& peer, TicketRequest request, int maxPlayers);
+    // Among this node's rooms only: without a directory, or while it cannot be reached.
+    void joinHere(Peer& peer, TicketRequest request, int maxPlayers);
+    void noRoomFound(Peer& peer, TicketRequest request, int maxPlayers, RefusalCode code, std::string reason);
+    void randomClaimed(PeerId id, TicketRequest request, int maxPlayers, const DirectoryClaim& claim);
+    void joinCodeHere(Peer& peer, const std::string& code);
+    void codeClaimed(PeerId id, const std::string& code, const DirectoryClaim& claim);
+    void listCodeRoom(Peer& peer, int maxPlayers, int attempt);
+    void ticketUsed(PeerId id, const JoinByTicket& m, const TicketUse& use);
+    void ticketRefused(Peer& peer, const JoinByTicket& m, RefusalCode code, std::string reason);
+    // Sends the joiner on to the node that holds its seat.
+    bool redirect(Peer& peer, const DirectoryClaim& claim);
+    // The peer whose directory request this answers, or null when it has gone.
+    Peer* answeredPeer(PeerId id);
+    DirectoryRoom listing(const ServerRoom& room) const;
+    void renewListings();
     // A code no open room has and none that ended lately had, so an old code never leads a
     // stale friend into a stranger's room; empty if none was found.
     std::string freshCode();
@@ -112,6 +150,8 @@ private:
     ServerSettings config;
     ServerOutput& output;
     LogSink log;
+    RoomDirectory* directory;
+    double nextRenewal = 0;
     std::unordered_map<PeerId, Peer> peers;
     std::map<std::uint32_t, std::unique_ptr<ServerRoom>> rooms;  // by id, which is creation order
     std::uint32_t nextRoomId = 1;

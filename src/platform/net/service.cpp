@@ -51,6 +51,8 @@ Service::~Service() {
 
 void Service::setConnector(Connector c) { connector = std::move(c); }
 
+void Service::setRedirector(Redirector r) { redirector = std::move(r); }
+
 bool Service::connected() const {
     return clientState != ClientState::Disconnected && clientState != ClientState::Connecting;
 }
@@ -116,6 +118,7 @@ void Service::disconnect() {
     clientState = ClientState::Disconnected;
     creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
+    ticket.reset();
     if (hadRoom) notices.emplace_back([this] { notify([](RoomCallbacks& c) { c.onLeftRoom(); }); });
     notices.emplace_back(
         [this] { notify([](RoomCallbacks& c) { c.onDisconnected("disconnected by this device"); }); });

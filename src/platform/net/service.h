@@ -18,6 +18,7 @@
 #include "platform/net/message_codec.h"
 #include "platform/net/player.h"
 #include "platform/net/protocol.h"
+#include "platform/net/server_address.h"
 #include "platform/scene/ref.h"
 
 namespace platform {
@@ -51,9 +52,12 @@ struct RoomOptions {
 // in frame step 2, in the order the server sent them. Everything received is checked first, and a
 // bad message is dropped with a log line. With no server address in the App's options, connect()
 // starts a server on 127.0.0.1:47120 inside this App (or uses one already listening there).
+// A join that the server answers with a redirect to another server node is followed here: the
+// game sees the join take longer, and nothing else.
 class Service {
 public:
     using Connector = std::function<std::unique_ptr<ClientConnection>()>;
+    using Redirector = std::function<std::unique_ptr<ClientConnection>(const ServerAddress&)>;
 
     explicit Service(App& app);
     ~Service();
@@ -68,6 +72,8 @@ public:
     // How connect() reaches a server; empty (the default) means ENet to the configured address.
     // Tests hand in a LoopbackServer's connector.
     void setConnector(Connector connector);
+    // How a redirect to another node is followed; empty (the default) means ENet to its address.
+    void setRedirector(Redirector redirector);
 
     void setGameVersion(std::string version) { gameVersionText = std::move(version); }
     const std::string& gameVersion() const { return gameVersionText; }
@@ -214,6 +220,8 @@ private:
     };
 
     void handleEvent(ConnectionEvent& event);
+    // A redirect that cannot be followed ends the join as the server would have refused it.
+    void failJoin(std::string reason);
     // The scene's variant on this device, or the scene itself when the variant is missing.
     void loadLocally(const std::string& scene);
     // Reports a link that went quiet, and ends one that stayed quiet too long.
@@ -225,6 +233,7 @@ private:
     void handle(const CreateRoomFailed& m);
     void handle(const JoinByCodeFailed& m);
     void handle(const FriendCode& m);
+    void handle(const Redirect& m);
     void handle(const Joined& m);
     void handle(const PlayerEntered& m);
     void handle(const PlayerLeft& m);
@@ -269,6 +278,15 @@ private:
 
     App& app;
     Connector connector;
+    Redirector redirector;
+    // A join sent on to another node: the ticket to hand in there once it has said Welcome.
+    struct PendingTicket {
+        std::string ticket;
+        TicketRequest request = TicketRequest::JoinRandom;
+        std::uint8_t maxPlayers = 0;
+        bool sent = false;
+    };
+    std::optional<PendingTicket> ticket;
     std::unique_ptr<ClientConnection> connection;
     std::unique_ptr<EmbeddedServer> embedded;
     ClientState clientState = ClientState::Disconnected;

@@ -6,6 +6,8 @@
 #include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/core/text_format.h"
+#include "platform/net/enet_client_connection.h"
+#include "platform/net/join_ticket.h"
 #include "platform/net/network_view.h"
 #include "platform/net/room_callbacks.h"
 #include "platform/net/room_code.h"
@@ -82,6 +84,7 @@ void Service::endConnection(std::string reason) {
     clientState = ClientState::Disconnected;
     creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
+    ticket.reset();
     refusal.clear();
     struggling = false;
     if (hadRoom) notify([](RoomCallbacks& c) { c.onLeftRoom(); });
@@ -113,6 +116,11 @@ void Service::notify(const std::function<void(RoomCallbacks&)>& call) {
 }
 
 void Service::handle(const Welcome&) {
+    if (ticket && !ticket->sent && clientState == ClientState::Joining) {
+        ticket->sent = true;
+        queue(JoinByTicket{.ticket = ticket->ticket, .request = ticket->request, .maxPlayers = ticket->maxPlayers});
+        return;
+    }
     if (clientState != ClientState::Connecting) return drop("Welcome when not connecting");
     clientState = ClientState::ConnectedToMaster;
     notify([](RoomCallbacks& c) { c.onConnectedToMaster(); });
@@ -126,6 +134,7 @@ void Service::handle(const Refused& m) {
 void Service::handle(const JoinRandomFailed& m) {
     if (clientState != ClientState::Joining || (joinOrCreateSize && creatingRoom) || codeRequest)
         return drop("JoinRandomFailed when not joining");
+    ticket.reset();
     if (joinOrCreateSize) {
         // The server goes on to create the room; the answer to that follows.
         creatingRoom = true;
@@ -138,6 +147,7 @@ void Service::handle(const JoinRandomFailed& m) {
 
 void Service::handle(const CreateRoomFailed& m) {
     if (clientState != ClientState::Joining) return drop("CreateRoomFailed when not joining");
+    ticket.reset();
     clientState = ClientState::ConnectedToMaster;
     creatingRoom = creationUnderWay = codeRequest = false;
     joinOrCreateSize.reset();
@@ -147,6 +157,7 @@ void Service::handle(const CreateRoomFailed& m) {
 void Service::handle(const JoinByCodeFailed& m) {
     if (clientState != ClientState::Joining || !codeRequest || creatingRoom)
         return drop("JoinByCodeFailed when not joining by code");
+    ticket.reset();
     clientState = ClientState::ConnectedToMaster;
     codeRequest = false;
     notify([&](RoomCallbacks& c) { c.onJoinByCodeFailed(m.reason); });
@@ -158,8 +169,49 @@ void Service::handle(const FriendCode& m) {
     room.code = m.code;
 }
 
+// The seat is on another node: this connection ends and one to that node hands in the ticket.
+// Whatever the old connection still brings is of no use now.
+void Service::handle(const Redirect& m) {
+    if (clientState != ClientState::Joining || creatingRoom || ticket)
+        return drop("Redirect when not joining a room");
+    std::string error;
+    std::optional<ServerAddress> address = ServerAddress::parse(m.address, &error);
+    if (!address) {
+        drop(concat("Redirect to a bad address: ", error));
+        return failJoin("the room server sent this device to a bad address");
+    }
+    if (!JoinTicket::isValid(m.ticket)) {
+        drop("Redirect with a malformed join ticket");
+        return failJoin("the room server sent a malformed join ticket");
+    }
+    ticket = PendingTicket{.ticket = m.ticket,
+                           .request = codeRequest       ? TicketRequest::JoinByCode
+                                      : joinOrCreateSize ? TicketRequest::JoinOrCreate
+                                                         : TicketRequest::JoinRandom,
+                           .maxPlayers = std::uint8_t(joinOrCreateSize.value_or(0)),
+                           .sent = false};
+    connection->close();
+    connection = redirector ? redirector(*address) : std::make_unique<EnetClientConnection>(*address, timeouts.lost);
+    transportUp = false;
+    struggling = false;
+    outbox.clear();
+    inbox.clear();
+    if (!connection) endConnection(concat("could not connect to ", address->toString(), ", where the join was sent"));
+}
+
+void Service::failJoin(std::string reason) {
+    clientState = ClientState::ConnectedToMaster;
+    bool byCode = codeRequest;
+    creatingRoom = creationUnderWay = codeRequest = false;
+    joinOrCreateSize.reset();
+    ticket.reset();
+    if (byCode) return notify([&](RoomCallbacks& c) { c.onJoinByCodeFailed(reason); });
+    notify([&](RoomCallbacks& c) { c.onJoinRandomFailed(reason); });
+}
+
 void Service::handle(const Joined& m) {
     if (clientState != ClientState::Joining) return drop("Joined when not joining");
+    if (ticket && !ticket->sent) return drop("Joined before the redirected join was asked for");
     std::vector<Player> list;
     bool hasLocal = false;
     bool hasMaster = false;
@@ -176,6 +228,7 @@ void Service::handle(const Joined& m) {
     std::sort(list.begin(), list.end(),
               [](const Player& a, const Player& b) { return a.actorNumber < b.actorNumber; });
     room = RoomState{m.roomId, m.roomName, m.maxPlayers, m.localActor, m.masterActor, std::move(list), {}};
+    ticket.reset();
     clientState = ClientState::InRoom;
     nextViewNumber = 1;
     sinceStream = 0;
