@@ -6,62 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "platform/net/directory_claim.h"
+#include "platform/net/directory_room.h"
 #include "platform/net/protocol.h"
+#include "platform/net/ticket_use.h"
 
 namespace platform::net {
-
-// A room of this node as the directory lists it.
-struct DirectoryRoom {
-    std::uint32_t id = 0;
-    int players = 0;
-    int maxPlayers = 0;
-    // Only a player with its code may join; never one a random join lands in.
-    bool forCode = false;
-};
-
-// The answer to a claim: a seat taken for one joiner in a room of some node, or why none was.
-struct DirectoryClaim {
-    enum class Outcome {
-        // A seat in this node's room `roomId`, already counted in the directory.
-        Here,
-        // A seat in a room of the node at `address`, held for the holder of `ticket`.
-        Elsewhere,
-        // No open room anywhere: the room offered with the claim was registered as `roomId`.
-        Created,
-        // No open room anywhere, and nothing was created.
-        NoRoom,
-        // Code claims: the code is unknown, has ended (`ended` says why), or its room is full.
-        NoSuchCode,
-        CodeEnded,
-        RoomFull,
-        // The directory could not be asked; `error` says why.
-        Failed,
-    };
-    Outcome outcome = Outcome::Failed;
-    std::uint32_t roomId = 0;
-    std::string address;
-    std::string ticket;
-    RefusalCode ended = RefusalCode::CodeExpired;
-    std::string error;
-};
-
-// The answer to a ticket handed in on this node.
-struct TicketUse {
-    enum class Outcome {
-        // The ticket was good and is spent: its seat in room `roomId` is counted.
-        Seat,
-        // Never issued, spent already, or run out.
-        Unknown,
-        // Issued for another node.
-        OtherNode,
-        // Its room left the directory meanwhile.
-        RoomGone,
-        Failed,
-    };
-    Outcome outcome = Outcome::Failed;
-    std::uint32_t roomId = 0;
-    std::string error;
-};
 
 // The list of rooms shared by several server nodes, so that a random join or a friend's code
 // from any node finds a room on any node. Every claim of a seat is one atomic step in the

@@ -72,7 +72,8 @@ public:
     // How connect() reaches a server; empty (the default) means ENet to the configured address.
     // Tests hand in a LoopbackServer's connector.
     void setConnector(Connector connector);
-    // How a redirect to another node is followed; empty (the default) means ENet to its address.
+    // How a redirect to another node is followed; empty (the default) means the connector when
+    // one is set, else ENet to the redirect's address.
     void setRedirector(Redirector redirector);
 
     void setGameVersion(std::string version) { gameVersionText = std::move(version); }

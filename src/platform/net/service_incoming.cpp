@@ -191,7 +191,12 @@ void Service::handle(const Redirect& m) {
                            .maxPlayers = std::uint8_t(joinOrCreateSize.value_or(0)),
                            .sent = false};
     connection->close();
-    connection = redirector ? redirector(*address) : std::make_unique<EnetClientConnection>(*address, timeouts.lost);
+    if (redirector)
+        connection = redirector(*address);
+    else if (connector)
+        connection = connector();
+    else
+        connection = std::make_unique<EnetClientConnection>(*address, timeouts.lost);
     transportUp = false;
     struggling = false;
     outbox.clear();
