@@ -215,8 +215,9 @@ void RedisRoomDirectory::run() {
         {
             std::unique_lock lock(mutex);
             wake.wait(lock, [&] { return stopping || !jobs.empty(); });
-            // What is still queued at the end is dropped: the listings run out by themselves.
-            if (stopping) return;
+            // What is queued at the end still goes out (a stopping node's rooms leave the directory);
+            // with Redis away each of those fails at once.
+            if (jobs.empty()) return;
             job = std::move(jobs.front());
             jobs.pop_front();
         }

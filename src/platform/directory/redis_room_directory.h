@@ -29,6 +29,7 @@ public:
     // Tries Redis once before returning (up to the settings' timeout), so that a node started
     // with its directory up lists its rooms from the first.
     RedisRoomDirectory(RedisDirectorySettings settings, LogSink log);
+    // Sends what is still queued first, each command within the settings' timeout.
     ~RedisRoomDirectory() override;
     RedisRoomDirectory(const RedisRoomDirectory&) = delete;
     RedisRoomDirectory& operator=(const RedisRoomDirectory&) = delete;

@@ -26,6 +26,14 @@ ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink lo
       directory(directory),
       random(random ? std::move(random) : RoomCode::systemRandom()) {}
 
+ServerCore::~ServerCore() {
+    if (!directory) return;
+    for (const auto& [id, room] : rooms) {
+        if (!room->code().empty()) directory->codeEnded(room->code(), RefusalCode::CodeExpired, config.roomCodeSeconds);
+        directory->roomClosed(id);
+    }
+}
+
 void ServerCore::connected(PeerId id, std::string address) {
     Peer& peer = peers[id];
     peer.id = id;

@@ -37,6 +37,10 @@ public:
     // must outlive the core.
     ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
                RoomCode::RandomSource random = {}, RoomDirectory* directory = nullptr);
+    // A node that stops takes its rooms out of the directory, rather than leave them to run out.
+    ~ServerCore();
+    ServerCore(const ServerCore&) = delete;
+    ServerCore& operator=(const ServerCore&) = delete;
 
     // `address` names where the connection comes from (an IPv4 address in dotted form) for the
     // cap of connections per address.

@@ -45,6 +45,21 @@ TEST(DirectoryFailure, RoomsOfANodeThatDiesLeaveTheDirectoryWithinTheirTimeToLiv
     EXPECT_EQ(bob.last<JoinRandomFailed>()->code, RefusalCode::NoOpenRoom);
 }
 
+TEST(DirectoryFailure, ANodeThatIsStoppedTakesItsRoomsOutOfTheDirectoryAsItGoes) {
+    REQUIRE_REDIS();
+    DirectoryRig rig;
+    ASSERT_TRUE(rig.up());
+    auto node = rig.node();
+    ASSERT_FALSE(node->address().empty());
+    WireClient ann(node->address(), "ann");
+    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.welcomed(); }));
+    ann.send(CreateCodeRoom{.maxPlayers = 2});
+    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.last<FriendCode>() != nullptr; }));
+    ASSERT_EQ(rig.rooms().size(), 1u);
+    node.reset();  // SIGTERM, and waits for the node to end
+    EXPECT_TRUE(rig.rooms().empty());
+}
+
 TEST(DirectoryFailure, ANodeThatLosesTheDirectoryServesItsRoomsAndRefusesWhatItCannotPlace) {
     REQUIRE_REDIS();
     DirectoryRig rig;
