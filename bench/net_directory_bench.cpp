@@ -6,7 +6,9 @@
 // sockets on 127.0.0.1, so their work counts too. A fresh set of players connects between rounds,
 // outside the measured time.
 //
-// Measured 2026-12-25 on 15 cores shared with other builds: see docs/deployment.md.
+// Measured 2026-12-25 on 15 cores shared with other builds (load average about 13), median of 5
+// runs: 8,000 joins a second with 1 node, 6,800 with 2, 8,000 with 4; the players' polling thread
+// is busy nearly the whole round, so these are a floor. docs/deployment.md keeps the table.
 
 #include <benchmark/benchmark.h>
 
