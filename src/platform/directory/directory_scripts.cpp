@@ -145,7 +145,8 @@ return 1
 std::string DirectoryScripts::codeEnded() {
     return withHelpers(R"lua(
 local code = 'rp:code:' .. ARGV[1]
-if redis.call('GET', code) ~= ARGV[2] then return 0 end
+local room = redis.call('GET', code)
+if not room or string.sub(room, 1, #ARGV[2]) ~= ARGV[2] then return 0 end
 redis.call('SET', code, 'ended:' .. ARGV[3], 'PX', ARGV[4])
 return 1
 )lua");

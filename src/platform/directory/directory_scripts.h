@@ -32,7 +32,8 @@ public:
     static std::string playersChanged();
     // ARGV: room key.
     static std::string roomClosed();
-    // ARGV: code, room key, refusal code, ms.
+    // ARGV: code, the start of this node's room keys, refusal code, ms. Another node's later use of
+    // the code is left be.
     static std::string codeEnded();
     // ARGV: node, address, version, ttl ms, full (0/1), then id, players, max, kind per room.
     static std::string renew();

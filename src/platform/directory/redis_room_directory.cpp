@@ -361,14 +361,9 @@ void RedisRoomDirectory::roomClosed(std::uint32_t roomId) {
 }
 
 void RedisRoomDirectory::codeEnded(const std::string& code, net::RefusalCode why, double codeSeconds) {
-    // The code's room is the one this node listed under it; another node's later use is left be.
-    std::vector<std::string> args{code, "", text(int(why)), millis(codeSeconds)};
-    submit([this, args = std::move(args)](Session& s) mutable -> std::function<void()> {
+    std::vector<std::string> args{code, concat("rp:room:", nodeId, ":"), text(int(why)), millis(codeSeconds)};
+    submit([args = std::move(args)](Session& s) -> std::function<void()> {
         std::string error;
-        auto owner = s.eval("return redis.call('GET', 'rp:code:' .. ARGV[1])", {args[0]}, error);
-        if (!owner || owner->type != RedisReply::Type::Text || !owner->text.starts_with(concat("rp:room:", nodeId, ":")))
-            return {};
-        args[1] = owner->text;
         s.eval(scripts().codeEnded, args, error);
         return {};
     });

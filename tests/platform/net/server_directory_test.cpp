@@ -32,8 +32,10 @@ public:
         calls.push_back("claim code " + code);
         claims.push_back(std::move(done));
     }
-    void registerCodeRoom(const DirectoryRoom&, const std::string&, double, CodeDone) override {
+    std::vector<std::pair<std::string, CodeDone>> codeRooms;
+    void registerCodeRoom(const DirectoryRoom&, const std::string& code, double, CodeDone done) override {
         calls.push_back("register code room");
+        codeRooms.emplace_back(code, std::move(done));
     }
     void useTicket(const std::string&, TicketDone done) override {
         calls.push_back("use ticket");
@@ -142,6 +144,22 @@ TEST_F(ServerDirectory, ASeatGoneOnArrivalIsAskedForAgainAndAnotherJoinMeanwhile
     answer(claim(DirectoryClaim::Outcome::Elsewhere, 3, "10.0.0.2:47120", JoinTicket::generate()));
     ASSERT_NE(out.last<Redirect>(1), nullptr);
     EXPECT_EQ(out.last<Redirect>(1)->address, "10.0.0.2:47120");
+}
+
+TEST_F(ServerDirectory, ACodeAnotherNodeHoldsIsDrawnAgain) {
+    hello(1);
+    say(1, CreateCodeRoom{.maxPlayers = 2});
+    ASSERT_EQ(directory.codeRooms.size(), 1u);
+    std::string taken = directory.codeRooms[0].first;
+    std::exchange(directory.codeRooms, {})[0].second(false, "");
+    ASSERT_EQ(directory.codeRooms.size(), 1u);
+    std::string drawn = directory.codeRooms[0].first;
+    EXPECT_NE(drawn, taken);
+    EXPECT_EQ(out.last<FriendCode>(1), nullptr);
+    std::exchange(directory.codeRooms, {})[0].second(true, "");
+    ASSERT_NE(out.last<FriendCode>(1), nullptr);
+    EXPECT_EQ(out.last<FriendCode>(1)->code, drawn);
+    EXPECT_EQ(core.openCodeCount(), 1u);
 }
 
 TEST_F(ServerDirectory, WithTheDirectoryAwayTheNodePlacesWhatItCanAndRefusesTheRest) {
