@@ -100,7 +100,8 @@ void BM_JoinsThroughDirectory(benchmark::State& state) {
 
         for (auto& c : clients) c->joinOrCreate(2);
         bool joined = pollUntil(clients, [&] {
-            return std::all_of(clients.begin(), clients.end(), [](auto& c) { return c->joined().has_value(); });
+            return std::all_of(clients.begin(), clients.end(),
+                               [](auto& c) { return c->joined().has_value(); });
         });
         if (!joined) return state.SkipWithError("not every player was placed within 30 s");
 
@@ -119,4 +120,10 @@ void BM_JoinsThroughDirectory(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_JoinsThroughDirectory)->Arg(1)->Arg(2)->Arg(4)->Iterations(10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_JoinsThroughDirectory)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);

@@ -18,7 +18,8 @@ void WireClient::open(const std::string& address) {
     current = address;
     welcome = false;
     connection.reset();
-    if (auto parsed = ServerAddress::parse(address)) connection = std::make_unique<EnetClientConnection>(*parsed);
+    if (auto parsed = ServerAddress::parse(address))
+        connection = std::make_unique<EnetClientConnection>(*parsed);
 }
 
 void WireClient::send(const Message& message) {
@@ -67,7 +68,8 @@ void WireClient::poll() {
             room = *joined;
         } else if (const auto* redirect = std::get_if<Redirect>(&*d.message); redirect && followRedirects) {
             ++redirectCount;
-            pendingTicket = JoinByTicket{.ticket = redirect->ticket, .request = request, .maxPlayers = maxPlayers};
+            pendingTicket =
+                JoinByTicket{.ticket = redirect->ticket, .request = request, .maxPlayers = maxPlayers};
             connection->close();
             open(redirect->address);
             return;

@@ -17,7 +17,9 @@ using net::TicketUse;
 
 namespace {
 
-std::string millis(double seconds) { return std::to_string(std::max<long long>(1, std::llround(seconds * 1000))); }
+std::string millis(double seconds) {
+    return std::to_string(std::max<long long>(1, std::llround(seconds * 1000)));
+}
 
 std::string text(int n) { return std::to_string(n); }
 
@@ -72,14 +74,17 @@ DirectoryClaim claimFrom(const std::optional<RedisReply>& reply, const std::stri
         c.address = reply->itemText(1);
         return withRoom(2, DirectoryClaim::Outcome::Elsewhere);
     }
-    if (word == "none") c.outcome = DirectoryClaim::Outcome::NoRoom;
-    else if (word == "nocode") c.outcome = DirectoryClaim::Outcome::NoSuchCode;
-    else if (word == "full") c.outcome = DirectoryClaim::Outcome::RoomFull;
+    if (word == "none")
+        c.outcome = DirectoryClaim::Outcome::NoRoom;
+    else if (word == "nocode")
+        c.outcome = DirectoryClaim::Outcome::NoSuchCode;
+    else if (word == "full")
+        c.outcome = DirectoryClaim::Outcome::RoomFull;
     else if (word == "ended") {
         c.outcome = DirectoryClaim::Outcome::CodeEnded;
         std::optional<int> why = parseInt(reply->itemText(1));
         c.ended = why && *why == int(net::RefusalCode::RoomFull) ? net::RefusalCode::RoomFull
-                                                                : net::RefusalCode::CodeExpired;
+                                                                 : net::RefusalCode::CodeExpired;
     } else {
         c.error = concat("an unknown answer \"", word, "\"");
     }
@@ -147,7 +152,9 @@ private:
         connection = RedisConnection::open(config.redis, config.timeoutSeconds, why);
         if (!connection) {
             error = why;
-            if (!warned) lines.push_back(concat("Room directory: ", why, "; this node serves its own rooms alone until it is back"));
+            if (!warned)
+                lines.push_back(concat("Room directory: ", why,
+                                       "; this node serves its own rooms alone until it is back"));
             warned = true;
             return false;
         }
@@ -160,9 +167,10 @@ private:
     }
 
     std::optional<RedisReply> lost(std::string& error) {
-        error = concat("the room directory at ", config.redis.toString(), " stopped answering: ",
-                       connection->error());
-        lines.push_back(concat("Room directory: ", error, "; this node serves its own rooms alone until it is back"));
+        error = concat("the room directory at ", config.redis.toString(),
+                       " stopped answering: ", connection->error());
+        lines.push_back(
+            concat("Room directory: ", error, "; this node serves its own rooms alone until it is back"));
         warned = true;
         connection.reset();
         reachable = false;
@@ -241,7 +249,9 @@ void RedisRoomDirectory::poll() {
     for (auto& answer : due) answer();
 }
 
-std::string RedisRoomDirectory::roomKey(std::uint32_t id) const { return concat("rp:room:", nodeId, ":", id); }
+std::string RedisRoomDirectory::roomKey(std::uint32_t id) const {
+    return concat("rp:room:", nodeId, ":", id);
+}
 
 void RedisRoomDirectory::claimRandom(std::optional<DirectoryRoom> create, ClaimDone done) {
     std::vector<std::string> args{config.gameVersion,
@@ -274,8 +284,8 @@ void RedisRoomDirectory::claimCode(const std::string& code, ClaimDone done) {
     });
 }
 
-void RedisRoomDirectory::registerCodeRoom(const DirectoryRoom& room, const std::string& code, double codeSeconds,
-                                          CodeDone done) {
+void RedisRoomDirectory::registerCodeRoom(const DirectoryRoom& room, const std::string& code,
+                                          double codeSeconds, CodeDone done) {
     std::vector<std::string> args{code,
                                   millis(codeSeconds),
                                   nodeId,
@@ -370,7 +380,8 @@ void RedisRoomDirectory::codeEnded(const std::string& code, net::RefusalCode why
 }
 
 void RedisRoomDirectory::renew(std::vector<DirectoryRoom> rooms) {
-    std::vector<std::string> args{nodeId, config.advertise, config.gameVersion, millis(config.ttlSeconds), "0"};
+    std::vector<std::string> args{nodeId, config.advertise, config.gameVersion, millis(config.ttlSeconds),
+                                  "0"};
     for (const DirectoryRoom& r : rooms) {
         args.push_back(std::to_string(r.id));
         args.push_back(text(r.players));

@@ -29,7 +29,8 @@ ServerCore::ServerCore(ServerSettings settings, ServerOutput& output, LogSink lo
 ServerCore::~ServerCore() {
     if (!directory) return;
     for (const auto& [id, room] : rooms) {
-        if (!room->code().empty()) directory->codeEnded(room->code(), RefusalCode::CodeExpired, config.roomCodeSeconds);
+        if (!room->code().empty())
+            directory->codeEnded(room->code(), RefusalCode::CodeExpired, config.roomCodeSeconds);
         directory->roomClosed(id);
     }
 }
@@ -169,10 +170,10 @@ void ServerCore::handle(Peer& peer, const CreateCodeRoom& m) {
     if (directory) {
         // Only the directory can tell a code no other node holds.
         if (!directory->available())
-            return sendTo(peer.id,
-                          CreateRoomFailed{.code = RefusalCode::DirectoryUnavailable,
-                                           .reason = "the room directory cannot be reached, so no code unique "
-                                                     "across the servers can be given; try again shortly"});
+            return sendTo(
+                peer.id, CreateRoomFailed{.code = RefusalCode::DirectoryUnavailable,
+                                          .reason = "the room directory cannot be reached, so no code unique "
+                                                    "across the servers can be given; try again shortly"});
         if (!mayCreate(&peer, m.maxPlayers)) return;
         return listCodeRoom(peer, m.maxPlayers, 0);
     }
@@ -227,13 +228,14 @@ void ServerCore::joinCodeHere(Peer& peer, const std::string& code) {
     if (auto ended = endedCodes.find(code); ended != endedCodes.end())
         return sendTo(peer.id, JoinByCodeFailed{.code = ended->second.code, .reason = ended->second.reason});
     if (directory)
-        return sendTo(peer.id, JoinByCodeFailed{.code = RefusalCode::DirectoryUnavailable,
-                                                .reason = "the room directory cannot be reached, so the codes of "
-                                                          "rooms on the other servers cannot be looked up; try "
-                                                          "again shortly"});
-    sendTo(peer.id, JoinByCodeFailed{
-                        .code = RefusalCode::NoSuchCode,
-                        .reason = concat("no room has the code ", code, "; check it with your friend")});
+        return sendTo(peer.id,
+                      JoinByCodeFailed{.code = RefusalCode::DirectoryUnavailable,
+                                       .reason = "the room directory cannot be reached, so the codes of "
+                                                 "rooms on the other servers cannot be looked up; try "
+                                                 "again shortly"});
+    sendTo(peer.id,
+           JoinByCodeFailed{.code = RefusalCode::NoSuchCode,
+                            .reason = concat("no room has the code ", code, "; check it with your friend")});
 }
 
 bool ServerCore::mayTryCode(const std::string& address) {
@@ -313,9 +315,10 @@ ServerRoom* ServerCore::createRoom(Peer& peer, int maxPlayers) {
 bool ServerCore::mayCreate(Peer* peer, int maxPlayers) {
     if (maxPlayers > limits::playersPerRoom) {
         if (peer)
-            sendTo(peer->id, CreateRoomFailed{.code = RefusalCode::BadRequest,
-                                              .reason = concat("a room holds at most ", limits::playersPerRoom,
-                                                               " players, not ", maxPlayers)});
+            sendTo(peer->id,
+                   CreateRoomFailed{.code = RefusalCode::BadRequest,
+                                    .reason = concat("a room holds at most ", limits::playersPerRoom,
+                                                     " players, not ", maxPlayers)});
         return false;
     }
     if (int(rooms.size()) >= config.maxRooms) {
@@ -323,9 +326,9 @@ bool ServerCore::mayCreate(Peer* peer, int maxPlayers) {
         if (log && !roomCapLogged)
             log(concat("The server holds its maximum of ", config.maxRooms, " rooms: new rooms are refused"));
         roomCapLogged = true;
-        sendTo(peer->id, CreateRoomFailed{
-                             .code = RefusalCode::TooManyRooms,
-                             .reason = concat("the server holds its maximum of ", config.maxRooms, " rooms")});
+        sendTo(peer->id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
+                                          .reason = concat("the server holds its maximum of ",
+                                                           config.maxRooms, " rooms")});
         return false;
     }
     return true;

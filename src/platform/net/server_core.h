@@ -35,8 +35,8 @@ public:
 
     // `random` draws the rooms' codes; empty: the system's random source. `directory`, when given,
     // must outlive the core.
-    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log,
-               RoomCode::RandomSource random = {}, RoomDirectory* directory = nullptr);
+    ServerCore(ServerSettings settings, ServerOutput& output, LogSink log, RoomCode::RandomSource random = {},
+               RoomDirectory* directory = nullptr);
     // A node that stops takes its rooms out of the directory, rather than leave them to run out.
     ~ServerCore();
     ServerCore(const ServerCore&) = delete;

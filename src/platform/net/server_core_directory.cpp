@@ -60,7 +60,8 @@ void ServerCore::joinRandomly(Peer& peer, TicketRequest request, int maxPlayers)
 
 void ServerCore::joinHere(Peer& peer, TicketRequest request, int maxPlayers) {
     if (ServerRoom* room = openRoom()) return join(peer, *room);
-    if (!directory) return noRoomFound(peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
+    if (!directory)
+        return noRoomFound(peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
     noRoomFound(peer, request, maxPlayers, RefusalCode::DirectoryUnavailable,
                 "no open room on this server, and the room directory cannot be reached to search the others; "
                 "try again shortly");
@@ -77,27 +78,32 @@ void ServerCore::randomClaimed(PeerId id, TicketRequest request, int maxPlayers,
     switch (c.outcome) {
         case DirectoryClaim::Outcome::Here: {
             ServerRoom* room = findRoom(c.roomId);
-            if (peer && !peer->room && room && room->hasSpace() && !room->forCode()) return join(*peer, *room);
+            if (peer && !peer->room && room && room->hasSpace() && !room->forCode())
+                return join(*peer, *room);
             directory->playersChanged(c.roomId, -1);
             if (!peer) return;
             if (++peer->claimTries < claimTriesPerJoin) return joinRandomly(*peer, request, maxPlayers);
             return noRoomFound(*peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
         }
         case DirectoryClaim::Outcome::Elsewhere:
-            if (peer && !redirect(*peer, c)) noRoomFound(*peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
+            if (peer && !redirect(*peer, c))
+                noRoomFound(*peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
             return;
         case DirectoryClaim::Outcome::Created:
             if (!peer || peer->room || !mayCreate(nullptr, maxPlayers)) {
                 directory->roomClosed(c.roomId);
-                if (peer) noRoomFound(*peer, TicketRequest::JoinOrCreate, maxPlayers, RefusalCode::NoOpenRoom,
-                                      std::string(noOpenRoom));
+                if (peer)
+                    noRoomFound(*peer, TicketRequest::JoinOrCreate, maxPlayers, RefusalCode::NoOpenRoom,
+                                std::string(noOpenRoom));
                 return;
             }
-            sendTo(peer->id, JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = std::string(noOpenRoom)});
+            sendTo(peer->id,
+                   JoinRandomFailed{.code = RefusalCode::NoOpenRoom, .reason = std::string(noOpenRoom)});
             addRoom(*peer, c.roomId, maxPlayers == 0 ? limits::playersPerRoom : maxPlayers);
             return;
         case DirectoryClaim::Outcome::NoRoom:
-            if (peer) noRoomFound(*peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
+            if (peer)
+                noRoomFound(*peer, request, maxPlayers, RefusalCode::NoOpenRoom, std::string(noOpenRoom));
             return;
         default:
             if (log) log(concat("Room directory: a random join was placed on this server alone: ", c.error));
@@ -109,8 +115,9 @@ void ServerCore::randomClaimed(PeerId id, TicketRequest request, int maxPlayers,
 bool ServerCore::redirect(Peer& peer, const DirectoryClaim& claim) {
     Encoded e = encode(Redirect{.address = claim.address, .ticket = claim.ticket});
     if (claim.address.empty() || !e.error.empty()) {
-        if (log) log(concat("Room directory: a room's node has an address no client can be sent to: \"",
-                            claim.address, "\""));
+        if (log)
+            log(concat("Room directory: a room's node has an address no client can be sent to: \"",
+                       claim.address, "\""));
         return false;
     }
     output.send(peer.id, e.bytes, Channel::Reliable);
@@ -135,7 +142,9 @@ void ServerCore::codeClaimed(PeerId id, const std::string& code, const Directory
             if (peer && !redirect(*peer, c)) refuse(RefusalCode::RoomFull, codeRoomFull(code));
             return;
         case DirectoryClaim::Outcome::NoSuchCode:
-            if (peer) refuse(RefusalCode::NoSuchCode, concat("no room has the code ", code, "; check it with your friend"));
+            if (peer)
+                refuse(RefusalCode::NoSuchCode,
+                       concat("no room has the code ", code, "; check it with your friend"));
             return;
         case DirectoryClaim::Outcome::RoomFull:
             if (peer) refuse(RefusalCode::RoomFull, codeRoomFull(code));
@@ -160,7 +169,8 @@ void ServerCore::listCodeRoom(Peer& peer, int maxPlayers, int attempt) {
     std::string code = freshCode();
     if (code.empty()) {
         if (log) log("No free room code found: a room for a friend was refused");
-        return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms, .reason = "no free room code; try again"});
+        return sendTo(peer.id, CreateRoomFailed{.code = RefusalCode::TooManyRooms,
+                                                .reason = "no free room code; try again"});
     }
     std::uint32_t roomId = nextRoomId++;
     int capacity = maxPlayers == 0 ? limits::playersPerRoom : maxPlayers;
@@ -168,7 +178,8 @@ void ServerCore::listCodeRoom(Peer& peer, int maxPlayers, int attempt) {
     PeerId id = peer.id;
     directory->registerCodeRoom(
         DirectoryRoom{.id = roomId, .players = 1, .maxPlayers = capacity, .forCode = true}, code,
-        config.roomCodeSeconds, [this, id, roomId, capacity, code, maxPlayers, attempt](bool listed, std::string error) {
+        config.roomCodeSeconds,
+        [this, id, roomId, capacity, code, maxPlayers, attempt](bool listed, std::string error) {
             Peer* peer = answeredPeer(id);
             if (listed) {
                 if (!peer || peer->room) {
@@ -188,9 +199,10 @@ void ServerCore::listCodeRoom(Peer& peer, int maxPlayers, int attempt) {
                                                          .reason = "no free room code; try again"});
             }
             if (log) log(concat("Room directory: a room for a friend was refused: ", error));
-            sendTo(peer->id, CreateRoomFailed{.code = RefusalCode::DirectoryUnavailable,
-                                              .reason = "the room directory cannot be reached, so no code unique "
-                                                        "across the servers can be given; try again shortly"});
+            sendTo(peer->id,
+                   CreateRoomFailed{.code = RefusalCode::DirectoryUnavailable,
+                                    .reason = "the room directory cannot be reached, so no code unique "
+                                              "across the servers can be given; try again shortly"});
         });
 }
 
@@ -199,15 +211,17 @@ void ServerCore::handle(Peer& peer, const JoinByTicket& m) {
     if (peer.awaitingDirectory) return fault(peer, "JoinByTicket while another join is under way");
     if (!directory) {
         fault(peer, "JoinByTicket on a server without a room directory");
-        return ticketRefused(peer, m, RefusalCode::BadTicket, "this server takes no join tickets; join again");
+        return ticketRefused(peer, m, RefusalCode::BadTicket,
+                             "this server takes no join tickets; join again");
     }
     if (!JoinTicket::isValid(m.ticket)) {
         fault(peer, "JoinByTicket with a ticket that is not 32 hexadecimal digits");
         return ticketRefused(peer, m, RefusalCode::BadRequest, "a join ticket is 32 hexadecimal digits");
     }
     if (!directory->available())
-        return ticketRefused(peer, m, RefusalCode::DirectoryUnavailable,
-                             "the room directory cannot be reached to check the join ticket; try again shortly");
+        return ticketRefused(
+            peer, m, RefusalCode::DirectoryUnavailable,
+            "the room directory cannot be reached to check the join ticket; try again shortly");
     peer.awaitingDirectory = true;
     PeerId id = peer.id;
     directory->useTicket(m.ticket, [this, id, m](const TicketUse& use) { ticketUsed(id, m, use); });
@@ -220,23 +234,29 @@ void ServerCore::ticketUsed(PeerId id, const JoinByTicket& m, const TicketUse& u
             ServerRoom* room = findRoom(use.roomId);
             if (peer && !peer->room && room && room->hasSpace()) return join(*peer, *room);
             directory->playersChanged(use.roomId, -1);
-            if (peer) ticketRefused(*peer, m, RefusalCode::RoomFull, "the room filled before you arrived; join again");
+            if (peer)
+                ticketRefused(*peer, m, RefusalCode::RoomFull,
+                              "the room filled before you arrived; join again");
             return;
         }
         case TicketUse::Outcome::Unknown:
         case TicketUse::Outcome::OtherNode:
             if (!peer) return;
             fault(*peer, "JoinByTicket with a ticket this server never issued, or one spent or run out");
-            return ticketRefused(*peer, m, RefusalCode::BadTicket,
-                                 "the join ticket is not valid here: spent, run out or never issued; join again");
+            return ticketRefused(
+                *peer, m, RefusalCode::BadTicket,
+                "the join ticket is not valid here: spent, run out or never issued; join again");
         case TicketUse::Outcome::RoomGone:
-            if (peer) ticketRefused(*peer, m, RefusalCode::NoOpenRoom, "the room closed before you arrived; join again");
+            if (peer)
+                ticketRefused(*peer, m, RefusalCode::NoOpenRoom,
+                              "the room closed before you arrived; join again");
             return;
         default:
             if (log) log(concat("Room directory: a join ticket could not be checked: ", use.error));
             if (peer)
-                ticketRefused(*peer, m, RefusalCode::DirectoryUnavailable,
-                              "the room directory cannot be reached to check the join ticket; try again shortly");
+                ticketRefused(
+                    *peer, m, RefusalCode::DirectoryUnavailable,
+                    "the room directory cannot be reached to check the join ticket; try again shortly");
             return;
     }
 }

@@ -118,7 +118,8 @@ void Service::notify(const std::function<void(RoomCallbacks&)>& call) {
 void Service::handle(const Welcome&) {
     if (ticket && !ticket->sent && clientState == ClientState::Joining) {
         ticket->sent = true;
-        queue(JoinByTicket{.ticket = ticket->ticket, .request = ticket->request, .maxPlayers = ticket->maxPlayers});
+        queue(JoinByTicket{
+            .ticket = ticket->ticket, .request = ticket->request, .maxPlayers = ticket->maxPlayers});
         return;
     }
     if (clientState != ClientState::Connecting) return drop("Welcome when not connecting");
@@ -185,7 +186,7 @@ void Service::handle(const Redirect& m) {
         return failJoin("the room server sent a malformed join ticket");
     }
     ticket = PendingTicket{.ticket = m.ticket,
-                           .request = codeRequest       ? TicketRequest::JoinByCode
+                           .request = codeRequest        ? TicketRequest::JoinByCode
                                       : joinOrCreateSize ? TicketRequest::JoinOrCreate
                                                          : TicketRequest::JoinRandom,
                            .maxPlayers = std::uint8_t(joinOrCreateSize.value_or(0)),
@@ -201,7 +202,8 @@ void Service::handle(const Redirect& m) {
     struggling = false;
     outbox.clear();
     inbox.clear();
-    if (!connection) endConnection(concat("could not connect to ", address->toString(), ", where the join was sent"));
+    if (!connection)
+        endConnection(concat("could not connect to ", address->toString(), ", where the join was sent"));
 }
 
 void Service::failJoin(std::string reason) {

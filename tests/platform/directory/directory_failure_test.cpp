@@ -33,8 +33,9 @@ TEST(DirectoryFailure, RoomsOfANodeThatDiesLeaveTheDirectoryWithinTheirTimeToLiv
     ASSERT_TRUE(waitFor([] {}, [&] { return rig.roomsOf(doomed->address()).empty(); },
                         std::chrono::duration<double>(ttl + 1)))
         << "the dead node's room is still listed";
-    RecordProperty("gone_after_seconds",
-                   std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count()));
+    RecordProperty(
+        "gone_after_seconds",
+        std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - killed).count()));
 
     // Nobody is sent to the dead node: with no room left, the join fails where it was asked.
     WireClient bob(survivor->address(), "bob");
@@ -80,7 +81,11 @@ TEST(DirectoryFailure, ANodeThatLosesTheDirectoryServesItsRoomsAndRefusesWhatItC
     rig.redis->kill();
 
     // The room goes on: calls and streams still pass between its players.
-    ann.send(Rpc{.roomId = room, .actor = 0, .target = RpcTarget::Others, .viewId = 1000001, .operation = "Hit",
+    ann.send(Rpc{.roomId = room,
+                 .actor = 0,
+                 .target = RpcTarget::Others,
+                 .viewId = 1000001,
+                 .operation = "Hit",
                  .args = {platform::Value(3)}});
     bob.send(Stream{.roomId = room, .actor = 0, .updates = {{2000001, {platform::Value(1.5f)}}}});
     ASSERT_TRUE(waitFor([&] { pollAll(pair); },

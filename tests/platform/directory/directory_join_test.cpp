@@ -27,8 +27,8 @@ TEST(DirectoryJoin, TwoHundredPlayersJoiningAtOnceAcrossTwoNodesFillAHundredRoom
     std::mt19937 pick(24);
     std::vector<std::unique_ptr<WireClient>> players;
     for (int i = 0; i < 200; ++i)
-        players.push_back(std::make_unique<WireClient>(nodes[pick() % nodes.size()]->address(),
-                                                       "p" + std::to_string(i)));
+        players.push_back(
+            std::make_unique<WireClient>(nodes[pick() % nodes.size()]->address(), "p" + std::to_string(i)));
     auto pollAll = [&] {
         for (auto& p : players) p->poll();
     };
@@ -40,10 +40,14 @@ TEST(DirectoryJoin, TwoHundredPlayersJoiningAtOnceAcrossTwoNodesFillAHundredRoom
     for (auto& p : players) p->joinOrCreate(2);
     bool allJoined = waitFor(
         pollAll,
-        [&] { return std::all_of(players.begin(), players.end(), [](auto& p) { return p->joined().has_value(); }); },
+        [&] {
+            return std::all_of(players.begin(), players.end(),
+                               [](auto& p) { return p->joined().has_value(); });
+        },
         joinTimeout);
-    RecordProperty("join_seconds",
-                   std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count()));
+    RecordProperty(
+        "join_seconds",
+        std::to_string(std::chrono::duration<double>(std::chrono::steady_clock::now() - asked).count()));
     ASSERT_TRUE(allJoined);
 
     std::map<std::pair<std::string, std::uint32_t>, int> seated;
@@ -100,9 +104,9 @@ TEST(DirectoryJoin, AJoinTicketAdmitsOnePlayerOnceOnItsOwnNode) {
         WireClient& holder = *holders.emplace_back(std::make_unique<WireClient>(c.address, "holder"));
         ASSERT_TRUE(waitFor([&] { holder.poll(); }, [&] { return holder.welcomed(); }));
         holder.send(JoinByTicket{.ticket = c.ticket, .request = TicketRequest::JoinRandom, .maxPlayers = 0});
-        ASSERT_TRUE(waitFor([&] { holder.poll(); }, [&] {
-            return holder.joined().has_value() || holder.last<JoinRandomFailed>() != nullptr;
-        }));
+        ASSERT_TRUE(waitFor(
+            [&] { holder.poll(); },
+            [&] { return holder.joined().has_value() || holder.last<JoinRandomFailed>() != nullptr; }));
         if (!c.refused) {
             ASSERT_TRUE(holder.joined().has_value());
             EXPECT_EQ(holder.joined()->roomId, ann.joined()->roomId);
@@ -131,12 +135,22 @@ TEST(DirectoryJoin, AFriendsCodeFromAnyNodeLeadsToItsRoom) {
 
     WireClient bob(other->address(), "bob");
     WireClient cat(other->address(), "cat");
-    ASSERT_TRUE(waitFor([&] { bob.poll(); cat.poll(); }, [&] { return bob.welcomed() && cat.welcomed(); }));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            bob.poll();
+            cat.poll();
+        },
+        [&] { return bob.welcomed() && cat.welcomed(); }));
     // A random join never lands in a room for a friend.
     cat.joinRandom();
     ASSERT_TRUE(waitFor([&] { cat.poll(); }, [&] { return cat.last<JoinRandomFailed>() != nullptr; }));
     bob.joinByCode(code);
-    ASSERT_TRUE(waitFor([&] { bob.poll(); ann.poll(); }, [&] { return bob.joined().has_value(); }));
+    ASSERT_TRUE(waitFor(
+        [&] {
+            bob.poll();
+            ann.poll();
+        },
+        [&] { return bob.joined().has_value(); }));
     EXPECT_EQ(bob.address(), host->address());
     EXPECT_EQ(bob.joined()->roomId, ann.joined()->roomId);
     // Full now, so the code has ended on every node.

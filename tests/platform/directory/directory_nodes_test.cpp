@@ -13,9 +13,11 @@ using platform::net::RpcTarget;
 using ::testing::ElementsAre;
 
 bool stepUntil(std::vector<Device*> devices, const std::function<bool()>& done) {
-    return waitFor([&] {
-        for (Device* d : devices) d->app->tick(1.0 / 60.0);
-    }, done);
+    return waitFor(
+        [&] {
+            for (Device* d : devices) d->app->tick(1.0 / 60.0);
+        },
+        done);
 }
 
 TEST(DirectoryNodes, PlayersOnTwoNodesMeetInOneRoomAndPlay) {
@@ -62,7 +64,8 @@ TEST(DirectoryNodes, PlayersOnTwoNodesMeetInOneRoomAndPlay) {
     }));
     EXPECT_THAT(bob.probe(id)->events, ElementsAre("Hit 1", "Hit 2", "Hit 3"));
     EXPECT_THAT(ann.probe(id)->events, ElementsAre("entered bob", "Hit 1", "Hit 2", "Hit 3", "Note hello"));
-    EXPECT_EQ(bob.probe(id)->incoming[0], (std::vector<Value>{Value(2.5f), Value(platform::Vector3{1, 2, 3})}));
+    EXPECT_EQ(bob.probe(id)->incoming[0],
+              (std::vector<Value>{Value(2.5f), Value(platform::Vector3{1, 2, 3})}));
 
     std::vector<ListedRoom> listed = rig.rooms();
     ASSERT_EQ(listed.size(), 1u);

@@ -92,9 +92,9 @@ inline bool waitFor(const std::function<void()>& step, const std::function<bool(
     return done();
 }
 
-#define REQUIRE_REDIS()                                                                                  \
-    if (!RedisProcess::installed())                                                                      \
-        GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it); the directory tests " \
-                        "need it"
+#define REQUIRE_REDIS()                                                                               \
+    if (!RedisProcess::installed())                                                                   \
+    GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it); the directory tests " \
+                    "need it"
 
 }  // namespace test

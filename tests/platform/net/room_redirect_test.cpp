@@ -30,13 +30,15 @@ TEST(RoomRedirect, AJoinIsFollowedToTheNamedNodeWithItsTicket) {
     bob.net().connect("1");
     ASSERT_TRUE(rig.stepUntil([&] { return bob.net().connected(); }));
     bob.net().joinRandomRoom();
-    rig.server.sendToClient(0, encode(Redirect{.address = "10.0.0.2:47121", .ticket = JoinTicket::generate()}).bytes);
+    rig.server.sendToClient(
+        0, encode(Redirect{.address = "10.0.0.2:47121", .ticket = JoinTicket::generate()}).bytes);
     ASSERT_TRUE(rig.stepUntil([&] { return bob.net().state() == ClientState::ConnectedToMaster; }));
     EXPECT_EQ(followed, std::vector<std::string>{"10.0.0.2:47121"});
     EXPECT_EQ(rig.server.connectionCount(), 2);
     // The second node refused the ticket, and the game heard the random join fail, nothing more.
     EXPECT_THAT(bob.events(), ::testing::ElementsAre("connected", "join random failed"));
-    EXPECT_THAT(rig.server.log().lines(), Contains(HasSubstr("JoinByTicket on a server without a room directory")));
+    EXPECT_THAT(rig.server.log().lines(),
+                Contains(HasSubstr("JoinByTicket on a server without a room directory")));
 }
 
 TEST(RoomRedirect, ARedirectThatCannotBeFollowedEndsTheJoinAndIsLogged) {
@@ -47,7 +49,10 @@ TEST(RoomRedirect, ARedirectThatCannotBeFollowedEndsTheJoinAndIsLogged) {
         const char* log;
     };
     const Case cases[] = {
-        {"not joining", false, {"10.0.0.2:47121", JoinTicket::generate()}, "Redirect when not joining a room"},
+        {"not joining",
+         false,
+         {"10.0.0.2:47121", JoinTicket::generate()},
+         "Redirect when not joining a room"},
         {"no port", true, {"10.0.0.2", JoinTicket::generate()}, "Redirect to a bad address"},
         {"bad ticket", true, {"10.0.0.2:47121", "let me in"}, "Redirect with a malformed join ticket"},
     };

@@ -46,7 +46,9 @@ public:
         calls.push_back("room " + std::to_string(id) + " players " + std::to_string(delta));
     }
     void roomClosed(std::uint32_t id) override { calls.push_back("closed " + std::to_string(id)); }
-    void codeEnded(const std::string& code, RefusalCode, double) override { calls.push_back("code ended " + code); }
+    void codeEnded(const std::string& code, RefusalCode, double) override {
+        calls.push_back("code ended " + code);
+    }
     void renew(std::vector<DirectoryRoom>) override {}
     double renewSeconds() const override { return 1e9; }
 };
@@ -78,11 +80,14 @@ public:
 
 class ServerDirectory : public ::testing::Test {
 protected:
-    ServerDirectory() : core(ServerSettings{}, out, [this](std::string_view l) { log.emplace_back(l); }, {}, &directory) {}
+    ServerDirectory()
+        : core(
+              ServerSettings{}, out, [this](std::string_view l) { log.emplace_back(l); }, {}, &directory) {}
     void say(PeerId peer, const Message& m) { core.received(peer, encode(m).bytes); }
     void hello(PeerId peer) {
         core.connected(peer);
-        say(peer, Hello{.protocol = protocolVersion, .gameVersion = "1", .nickName = "p" + std::to_string(peer)});
+        say(peer,
+            Hello{.protocol = protocolVersion, .gameVersion = "1", .nickName = "p" + std::to_string(peer)});
     }
     void answer(DirectoryClaim c) { std::exchange(directory.claims, {}).at(0)(c); }
 
