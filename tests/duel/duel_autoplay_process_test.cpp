@@ -1,14 +1,19 @@
 // Two headless copies of the game, each with its built-in player, against a real room server: both
 // play a whole duel and print their result lines, one victory and one defeat with the kills crossed.
+// Across two nodes, each copy connects to a node of its own and the directory brings them together.
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <memory>
 #include <optional>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "duel_room_server.h"
+#include "listening_process.h"
+#include "redis_process.h"
 #include "support/game_process.h"
 #include "support/game_run.h"
 #include "support/scratch_folder.h"
@@ -34,6 +39,23 @@ struct Case {
     const char* what;
     bool badLink;
     double speed;
+    bool twoNodes = false;
+};
+
+// Two nodes of one room directory on free ports of 127.0.0.1.
+struct TwoNodes {
+    ::test::RedisProcess redis;
+    std::vector<std::unique_ptr<::test::ListeningProcess>> nodes;
+    TwoNodes() {
+        if (!redis.running()) return;
+        for (int i = 0; i < 2; ++i)
+            nodes.push_back(std::make_unique<::test::ListeningProcess>(
+                RAMPARTS_SERVER, std::vector<std::string>{"--port", "0", "--bind", "127.0.0.1", "--directory",
+                                                          redis.url(), "--advertise", "127.0.0.1"}));
+    }
+    bool up() const {
+        return nodes.size() == 2 && !nodes[0]->address().empty() && !nodes[1]->address().empty();
+    }
 };
 
 void PrintTo(const Case& c, std::ostream* out) { *out << c.what; }
@@ -42,14 +64,27 @@ class DuelAutoplayProcesses : public ::testing::TestWithParam<Case> {};
 
 TEST_P(DuelAutoplayProcesses, BothFinishWithOneVictoryAndTheKillsCrossed) {
     const Case& c = GetParam();
-    duel::test::DuelRoomServer room(c.badLink, 11);
-    ASSERT_TRUE(room.problem.empty()) << room.problem;
-    const std::string& address = room.address();
+    if (c.twoNodes && !::test::RedisProcess::installed())
+        GTEST_SKIP() << "redis-server is not installed (scripts/setup installs it)";
+    std::optional<duel::test::DuelRoomServer> room;
+    std::optional<TwoNodes> cluster;
+    std::string annAddress, bobAddress;
+    if (c.twoNodes) {
+        cluster.emplace();
+        ASSERT_TRUE(cluster->up()) << "redis-server or a node did not start";
+        annAddress = cluster->nodes[0]->address();
+        bobAddress = cluster->nodes[1]->address();
+    } else {
+        room.emplace(c.badLink, 11);
+        ASSERT_TRUE(room->problem.empty()) << room->problem;
+        annAddress = bobAddress = room->address();
+    }
     // Five minutes of game time, and two for the menus: a player waits there, frame by frame at the
     // wall clock's pace, for the other process to start, which on a busy machine takes seconds.
     const std::string frames = std::to_string(60 * 60 * 5 + 60 * 60 * 2);
     test::ScratchFolder annFolder, bobFolder;
     auto start = [&](const std::string& name, const test::ScratchFolder& folder) {
+        const std::string& address = name == "ann" ? annAddress : bobAddress;
         return std::make_unique<test::GameProcess>(
             std::vector<std::string>{"--headless", "--scene", "Duel Menu", "--server", address, "--autoplay",
                                      "--name", name, "--speed", std::to_string(c.speed), "--frames", frames},
@@ -73,7 +108,7 @@ TEST_P(DuelAutoplayProcesses, BothFinishWithOneVictoryAndTheKillsCrossed) {
 
 // The lossy link runs at the wall clock's own pace, minutes long: opt-in.
 std::vector<Case> cases() {
-    std::vector<Case> all{{"OverTheServer", false, 8}};
+    std::vector<Case> all{{"OverTheServer", false, 8}, {"AcrossTwoNodes", false, 8, true}};
     if (std::getenv("RAMPARTS_LONG_TESTS")) all.push_back({"ThroughALossySlowLink", true, 1});
     return all;
 }
