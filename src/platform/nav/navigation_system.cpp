@@ -271,7 +271,10 @@ struct NavigationSystem::Impl {
         p.height = std::max(0.1f, a.height);
         p.maxAcceleration = std::max(0.0f, a.acceleration);
         p.maxSpeed = std::max(0.0f, a.speed);
-        p.collisionQueryRange = p.radius * 6;
+        // Three radii reach the units touching one in a packed rank, which are all that its
+        // avoidance and separation need there; the wider ring cost more in lookups and sampling
+        // than all the steering.
+        p.collisionQueryRange = p.radius * 3;
         p.pathOptimizationRange = p.radius * 30;
         p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                         DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
