@@ -62,6 +62,7 @@ private:
     float remaining = 0;
     Vector3 currentVelocity;
     Vector3 placedPosition;  // the transform as the navigation step last left it
+    Vector3 crowdPosition;   // the crowd's position that the transform was last given
 };
 
 }  // namespace platform

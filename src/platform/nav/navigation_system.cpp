@@ -305,6 +305,7 @@ struct NavigationSystem::Impl {
         Transform& t = a.transform();
         t.setPosition(p);
         a.placedPosition = t.position();
+        a.crowdPosition = p;
         return true;
     }
 
@@ -436,8 +437,12 @@ struct NavigationSystem::Impl {
         }
         a.currentVelocity = velocity;
         Transform& t = a.transform();
-        t.setPosition(fromFloats(ag->npos));
-        a.placedPosition = t.position();
+        // A unit standing at its fight keeps its transform, and the placements below it stay valid.
+        if (Vector3 at = fromFloats(ag->npos); at != a.crowdPosition || t.position() != a.placedPosition) {
+            t.setPosition(at);
+            a.placedPosition = t.position();
+            a.crowdPosition = at;
+        }
         Vector3 flat{velocity.x, 0, velocity.z};
         // Not at a crawl, where avoidance makes the velocity wander.
         float crawl = std::max(0.1f, 0.1f * a.speed);

@@ -244,6 +244,10 @@ struct PhysicsWorld::Impl {
 
     // By the object's serial, so that every pass runs in creation order and runs repeat exactly.
     std::map<std::uint64_t, std::unique_ptr<Record>> records;
+    // The records in the same order, for the passes of every step: walking the tree cost more than
+    // the work done on most of its records.
+    std::vector<Record*> ordered;
+    bool orderStale = false;
     std::vector<std::uint64_t> dirty;
     using Pair = std::pair<std::uint64_t, std::uint64_t>;
     std::vector<Pair> touching;  // trigger pairs overlapping after the last step, by collider serial, sorted
@@ -257,6 +261,7 @@ struct PhysicsWorld::Impl {
         if (!slot) {
             slot = std::make_unique<Record>();
             slot->object = &object;
+            orderStale = true;
         }
         return *slot;
     }
@@ -269,7 +274,19 @@ struct PhysicsWorld::Impl {
         dirty.push_back(r.object->serial());
     }
     void dropIfEmpty(Record& r) {
-        if (r.empty()) records.erase(r.object->serial());
+        if (!r.empty()) return;
+        records.erase(r.object->serial());
+        orderStale = true;
+    }
+
+    const std::vector<Record*>& inOrder() {
+        if (orderStale) {
+            ordered.clear();
+            ordered.reserve(records.size());
+            for (auto& [serial, r] : records) ordered.push_back(r.get());
+            orderStale = false;
+        }
+        return ordered;
     }
 
     void teardown(Record& r) {
@@ -397,7 +414,7 @@ struct PhysicsWorld::Impl {
     // Brings the world up to date with the scene: changed settings, and transforms moved by the game.
     void sync() {
         flush();
-        for (auto& [serial, rp] : records) {
+        for (Record* rp : inOrder()) {
             Record& r = *rp;
             if (settingsChanged(r)) {
                 build(r);
@@ -458,11 +475,11 @@ struct PhysicsWorld::Impl {
     }
 
     void simulate(float dt) {
-        for (auto& [serial, r] : records)
+        for (Record* r : inOrder())
             if (r->dynamic()) applyBodySettings(*r, dt);
         world.stepSimulation(dt, 0, dt);
         ++steps;
-        for (auto& [serial, rp] : records) {
+        for (Record* rp : inOrder()) {
             Record& r = *rp;
             if (!r.dynamic()) continue;
             const btTransform& w = r.rigid->getWorldTransform();
