@@ -249,10 +249,12 @@ struct NavigationSystem::Impl {
         crowd.reset(dtAllocCrowd());
         // The crowd fails to start only when it cannot allocate its slots.
         if (!crowd || !crowd->init(capacity, maxRadius, mesh.get())) throw std::bad_alloc();
+        // Two rings of five directions, not refined: in a dense battle the pairwise push after the
+        // step keeps units apart, and the refinement doubled the cost of the avoidance.
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.adaptiveDivs = 5;
         avoid.adaptiveRings = 2;
-        avoid.adaptiveDepth = 2;
+        avoid.adaptiveDepth = 1;
         crowd->setObstacleAvoidanceParams(0, &avoid);
         crowdRadius = maxRadius;
         byIndex.assign(std::size_t(capacity), nullptr);
