@@ -62,4 +62,31 @@ BENCHMARK_CAPTURE(BattleFrame, reference, battle::Character::TargetSearch::Refer
     ->Iterations(600)
     ->Unit(benchmark::kMillisecond);
 
+// The search that every death sets off, alone: every unit of a 5,000-unit battle 5 s in (fronts
+// met, rear ranks still far from any enemy) searches once, as at a death. The same choices in
+// both modes; the label's hash shows it.
+void RetargetAll(benchmark::State& state, battle::Character::TargetSearch search) {
+    App app(battle_bench::battleOptions());
+    battle::Character::shared(app).targetSearch = search;
+    app.scenes().loadSceneNow("Battle");
+    battle_bench::deployArmies(app, int(state.range(0)));
+    battle_bench::pressStart(app);
+    for (int f = 0; f < 300; ++f) app.tick(1.0 / 60);
+    // Once before timing, so that every timed search starts from the choices it makes itself.
+    battle::Character::retargetAll(app, nullptr);
+    for (auto _ : state) battle::Character::retargetAll(app, nullptr);
+    char hash[40];
+    std::snprintf(hash, sizeof hash, "hash=%016llx",
+                  static_cast<unsigned long long>(battle::unitStateHash(app.scene())));
+    state.SetLabel(hash);
+}
+BENCHMARK_CAPTURE(RetargetAll, index, battle::Character::TargetSearch::Index)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(RetargetAll, reference, battle::Character::TargetSearch::Reference)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Unit(benchmark::kMillisecond);
+
 }  // namespace
