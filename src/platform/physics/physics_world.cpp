@@ -245,7 +245,8 @@ struct PhysicsWorld::Impl {
     // By the object's serial, so that every pass runs in creation order and runs repeat exactly.
     std::map<std::uint64_t, std::unique_ptr<Record>> records;
     // The records in the same order, for the passes of every step: walking the tree cost more than
-    // the work done on most of its records.
+    // the work done on most of its records. New objects come last, so arrows joining and leaving
+    // every frame keep it in order without a rebuild.
     std::vector<Record*> ordered;
     bool orderStale = false;
     std::vector<std::uint64_t> dirty;
@@ -261,7 +262,10 @@ struct PhysicsWorld::Impl {
         if (!slot) {
             slot = std::make_unique<Record>();
             slot->object = &object;
-            orderStale = true;
+            if (!orderStale && (ordered.empty() || ordered.back()->object->serial() < object.serial()))
+                ordered.push_back(slot.get());
+            else
+                orderStale = true;
         }
         return *slot;
     }
@@ -275,8 +279,8 @@ struct PhysicsWorld::Impl {
     }
     void dropIfEmpty(Record& r) {
         if (!r.empty()) return;
+        if (!orderStale) std::erase(ordered, &r);
         records.erase(r.object->serial());
-        orderStale = true;
     }
 
     const std::vector<Record*>& inOrder() {
