@@ -12,6 +12,7 @@
 #include "platform/core/text_format.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/scene/scene.h"
+#include "platform/ui/ui_event_codec.h"
 
 namespace ads {
 

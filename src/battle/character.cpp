@@ -11,6 +11,7 @@
 #include "battle/walk_area.h"
 #include "platform/anim/animator.h"
 #include "platform/app/app.h"
+#include "platform/audio/audio_clip_codec.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/type_registry.h"
 #include "platform/fx/particle_system.h"

@@ -12,6 +12,7 @@
 #include "platform/content/vector2_codec.h"
 #include "platform/core/text_format.h"
 #include "platform/input/input.h"
+#include "platform/input/key_code_codec.h"
 #include "platform/physics/physics_world.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/render/camera.h"
@@ -27,6 +28,7 @@
 #include "platform/ui/image.h"
 #include "platform/ui/outline.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/sprite_codec.h"
 #include "platform/ui/text.h"
 
 namespace battle {

@@ -1,7 +1,21 @@
 #include "battle/drag_ui.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/content/codec.h"
 #include "platform/content/type_registry.h"
 #include "platform/scene/game_object.h"
+
+template <>
+struct platform::EnumNames<battle::DragObject> {
+    static constexpr std::array<std::pair<std::string_view, battle::DragObject>, 4> table{
+        {{"thisObject", battle::DragObject::thisObject},
+         {"parentObject", battle::DragObject::parentObject},
+         {"childObject", battle::DragObject::childObject},
+         {"rootObject", battle::DragObject::rootObject}}};
+};
 
 using namespace platform;
 

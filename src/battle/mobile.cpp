@@ -6,6 +6,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/scene/scene.h"
 #include "platform/ui/image.h"
+#include "platform/ui/sprite_codec.h"
 
 namespace battle {
 

@@ -4,6 +4,7 @@
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/input/input.h"
+#include "platform/input/key_code_codec.h"
 
 namespace battle {
 

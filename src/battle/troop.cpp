@@ -1,6 +1,7 @@
 #include "battle/troop.h"
 
 #include "platform/content/type_registry.h"
+#include "platform/ui/sprite_codec.h"
 
 namespace battle {
 

@@ -14,6 +14,7 @@
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/text_format.h"
+#include "platform/input/key_code_codec.h"
 #include "platform/net/network_view.h"
 #include "platform/net/service.h"
 #include "platform/net/stream_reader.h"

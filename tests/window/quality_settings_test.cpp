@@ -6,6 +6,7 @@
 
 #include "platform/app/app.h"
 #include "platform/content/content_error.h"
+#include "platform/content/json_cursor.h"
 #include "test_paths.h"
 
 namespace platform {

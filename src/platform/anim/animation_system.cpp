@@ -2,6 +2,7 @@
 
 #include "platform/anim/animator.h"
 #include "platform/app/app.h"
+#include "platform/content/content_error.h"
 #include "platform/scene/scene.h"
 
 namespace platform {

@@ -1,5 +1,7 @@
 #include "platform/anim/animator_controller.h"
 
+#include "platform/content/json_cursor.h"
+
 namespace platform {
 
 namespace {

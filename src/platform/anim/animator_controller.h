@@ -5,9 +5,9 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/json_cursor.h"
-
 namespace platform {
+
+class JsonCursor;
 
 // A state machine read from content/animators/NAME.json: bool and trigger parameters, states with a
 // clip length, and transitions from one state or from any state. Shared by every animator that

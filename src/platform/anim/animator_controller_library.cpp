@@ -1,6 +1,7 @@
 #include "platform/anim/animator_controller_library.h"
 
 #include "platform/content/content.h"
+#include "platform/content/json_cursor.h"
 
 namespace platform {
 

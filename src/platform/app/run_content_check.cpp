@@ -10,6 +10,7 @@
 #include "platform/audio/audio_system.h"
 #include "platform/audio/clip_library.h"
 #include "platform/content/content.h"
+#include "platform/content/json_cursor.h"
 #include "platform/ui/sprite_library.h"
 
 namespace platform {

@@ -2,8 +2,6 @@
 
 #include <string>
 
-#include "platform/content/codec.h"
-
 namespace platform {
 
 // A sound by name, synthesised from content/sounds/NAME.json; an empty name is no clip.
@@ -11,19 +9,6 @@ struct AudioClip {
     std::string name;
     explicit operator bool() const { return !name.empty(); }
     bool operator==(const AudioClip&) const = default;
-};
-
-// Reads { "clip": "arrow" }. The name must be a plain file name, and content/sounds/arrow.json, when
-// present, must describe a sound, so a bad sound fails the load that names it.
-AudioClip parseAudioClip(const JsonCursor& c, ParseContext& ctx);
-
-// { "clip": "arrow" } or null.
-template <>
-struct Codec<AudioClip> {
-    using Parsed = AudioClip;
-    static Parsed parse(const JsonCursor& c, ParseContext& ctx) { return parseAudioClip(c, ctx); }
-    static void resolve(const Parsed& p, AudioClip& out, const ResolveContext&) { out = p; }
-    static Json dump(const AudioClip& a, DumpContext&) { return a.name.empty() ? Json() : Json(a.name); }
 };
 
 }  // namespace platform

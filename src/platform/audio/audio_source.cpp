@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/app/app.h"
+#include "platform/audio/audio_clip_codec.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/type_registry.h"
 #include "platform/scene/game_object.h"

@@ -2,6 +2,7 @@
 
 #include "platform/audio/sound_synthesis.h"
 #include "platform/content/content.h"
+#include "platform/content/json_cursor.h"
 #include "platform/core/log.h"
 
 namespace platform {

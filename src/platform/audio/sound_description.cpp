@@ -1,5 +1,11 @@
 #include "platform/audio/sound_description.h"
 
+#include <array>
+#include <string_view>
+#include <utility>
+
+#include "platform/content/json_cursor.h"
+
 namespace platform {
 
 namespace {

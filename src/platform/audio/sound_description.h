@@ -1,12 +1,8 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-#include <utility>
-
-#include "platform/content/json_cursor.h"
-
 namespace platform {
+
+class JsonCursor;
 
 enum class WaveShape { Sine, Square, Triangle, Saw, Noise };
 

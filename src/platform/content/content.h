@@ -7,13 +7,14 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/content/json_cursor.h"
+#include "platform/content/json_fwd.h"
 #include "platform/scene/template_ref.h"
 
 namespace platform {
 
 class App;
 class GameObject;
+class JsonCursor;
 class Template;
 struct TemplateNode;
 class Transform;

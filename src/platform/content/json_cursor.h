@@ -5,10 +5,9 @@
 #include <string_view>
 
 #include "platform/content/content_error.h"
+#include "platform/content/json_fwd.h"
 
 namespace platform {
-
-using Json = nlohmann::json;
 
 // A JSON value with the file it came from and its pointer inside it, so that every check can report
 // exactly where a fault is.

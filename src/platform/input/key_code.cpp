@@ -1,5 +1,11 @@
 #include "platform/input/key_code.h"
 
+#include <array>
+#include <cstddef>
+#include <utility>
+
+#include "platform/input/key_code_codec.h"
+
 namespace platform {
 
 namespace {

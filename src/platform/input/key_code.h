@@ -1,10 +1,6 @@
 #pragma once
 
-#include <array>
 #include <string_view>
-#include <utility>
-
-#include "platform/content/codec.h"
 
 namespace platform {
 
@@ -81,10 +77,5 @@ enum class KeyCode : int {
 std::string_view keyName(KeyCode key);
 // KeyCode::None for an unknown name.
 KeyCode keyFromName(std::string_view name);
-
-template <>
-struct EnumNames<KeyCode> {
-    static const std::array<std::pair<std::string_view, KeyCode>, std::size_t(KeyCode::Count)> table;
-};
 
 }  // namespace platform

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-#include <utility>
-
-#include "platform/content/codec.h"
 #include "platform/core/color.h"
 #include "platform/scene/component.h"
 
@@ -15,29 +10,9 @@ class TypeBuilder;
 
 enum class MeshShape { Box, Sphere, Capsule, Cylinder, Cone, Plane };
 
-template <>
-struct EnumNames<MeshShape> {
-    static constexpr std::array<std::pair<std::string_view, MeshShape>, 6> table{
-        {{"box", MeshShape::Box},
-         {"sphere", MeshShape::Sphere},
-         {"capsule", MeshShape::Capsule},
-         {"cylinder", MeshShape::Cylinder},
-         {"cone", MeshShape::Cone},
-         {"plane", MeshShape::Plane}}};
-};
-
 // A surface pattern the renderer makes at load: grass for the ground, stone for walls, trodden
 // earth for paths. Its colour tints the shape's colour; none leaves the colour flat.
 enum class MeshTexture { None, Grass, Stone, Earth };
-
-template <>
-struct EnumNames<MeshTexture> {
-    static constexpr std::array<std::pair<std::string_view, MeshTexture>, 4> table{
-        {{"none", MeshTexture::None},
-         {"grass", MeshTexture::Grass},
-         {"stone", MeshTexture::Stone},
-         {"earth", MeshTexture::Earth}}};
-};
 
 // A built-in shape of unit size, scaled by its transform, drawn in one colour: the game needs no
 // art files to be played.

@@ -1,14 +1,32 @@
 #include "platform/render/quality_settings.h"
 
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <sstream>
+#include <string_view>
+#include <utility>
 
 #include "platform/app/app.h"
+#include "platform/content/codec.h"
 #include "platform/content/json_cursor.h"
 #include "platform/content/json_text.h"
 
 namespace platform {
+
+template <>
+struct EnumNames<AnisotropicFiltering> {
+    static constexpr std::array<std::pair<std::string_view, AnisotropicFiltering>, 3> table{
+        {{"disable", AnisotropicFiltering::Disable},
+         {"enable", AnisotropicFiltering::Enable},
+         {"forceEnable", AnisotropicFiltering::ForceEnable}}};
+};
+
+template <>
+struct EnumNames<ShadowProjection> {
+    static constexpr std::array<std::pair<std::string_view, ShadowProjection>, 2> table{
+        {{"closeFit", ShadowProjection::CloseFit}, {"stableFit", ShadowProjection::StableFit}}};
+};
 
 namespace {
 template <class E>

@@ -1,13 +1,11 @@
 #pragma once
 
-#include <array>
 #include <filesystem>
 #include <string>
-#include <string_view>
 #include <utility>
 #include <vector>
 
-#include "platform/content/codec.h"
+#include "platform/content/json_fwd.h"
 
 namespace platform {
 
@@ -16,20 +14,6 @@ class Log;
 
 enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
 enum class ShadowProjection { CloseFit, StableFit };
-
-template <>
-struct EnumNames<AnisotropicFiltering> {
-    static constexpr std::array<std::pair<std::string_view, AnisotropicFiltering>, 3> table{
-        {{"disable", AnisotropicFiltering::Disable},
-         {"enable", AnisotropicFiltering::Enable},
-         {"forceEnable", AnisotropicFiltering::ForceEnable}}};
-};
-
-template <>
-struct EnumNames<ShadowProjection> {
-    static constexpr std::array<std::pair<std::string_view, ShadowProjection>, 2> table{
-        {{"closeFit", ShadowProjection::CloseFit}, {"stableFit", ShadowProjection::StableFit}}};
-};
 
 // The detail settings one quality level brings.
 struct QualityPreset {

@@ -1,15 +1,32 @@
 #include "platform/ui/canvas.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
 #include "platform/app/app.h"
+#include "platform/content/codec.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/vector2_codec.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 
 namespace platform {
+
+template <>
+struct EnumNames<RenderMode> {
+    static constexpr std::array<std::pair<std::string_view, RenderMode>, 2> table{
+        {{"screenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"worldSpace", RenderMode::WorldSpace}}};
+};
+
+template <>
+struct EnumNames<CanvasScaleMode> {
+    static constexpr std::array<std::pair<std::string_view, CanvasScaleMode>, 2> table{
+        {{"constantPixelSize", CanvasScaleMode::ConstantPixelSize},
+         {"scaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}}};
+};
 
 float Canvas::scale() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;

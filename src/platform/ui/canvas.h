@@ -1,10 +1,5 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-#include <utility>
-
-#include "platform/content/codec.h"
 #include "platform/core/vector2.h"
 #include "platform/scene/behaviour.h"
 
@@ -15,19 +10,6 @@ class TypeBuilder;
 
 enum class RenderMode { ScreenSpaceOverlay, WorldSpace };
 enum class CanvasScaleMode { ConstantPixelSize, ScaleWithScreenSize };
-
-template <>
-struct EnumNames<RenderMode> {
-    static constexpr std::array<std::pair<std::string_view, RenderMode>, 2> table{
-        {{"screenSpaceOverlay", RenderMode::ScreenSpaceOverlay}, {"worldSpace", RenderMode::WorldSpace}}};
-};
-
-template <>
-struct EnumNames<CanvasScaleMode> {
-    static constexpr std::array<std::pair<std::string_view, CanvasScaleMode>, 2> table{
-        {{"constantPixelSize", CanvasScaleMode::ConstantPixelSize},
-         {"scaleWithScreenSize", CanvasScaleMode::ScaleWithScreenSize}}};
-};
 
 // The root of a widget tree. A screen-space canvas covers the screen, measured in canvas units that
 // scale with the screen against a reference resolution; a world-space canvas is a rectangle placed by

@@ -6,6 +6,7 @@
 #include "platform/content/type_registry.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
+#include "platform/ui/ui_event_codec.h"
 #include "platform/ui/user_interface.h"
 
 namespace platform {

@@ -1,6 +1,7 @@
 #include "platform/ui/event_trigger.h"
 
 #include "platform/content/type_registry.h"
+#include "platform/ui/ui_event_codec.h"
 
 namespace platform {
 

@@ -1,6 +1,7 @@
 #include "platform/ui/gui_style.h"
 
 #include "platform/content/type_registry.h"
+#include "platform/ui/sprite_codec.h"
 
 namespace platform {
 

@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/content/type_registry.h"
+#include "platform/ui/fill_direction_codec.h"
+#include "platform/ui/sprite_codec.h"
 
 namespace platform {
 

@@ -1,10 +1,5 @@
 #pragma once
 
-#include <array>
-#include <string_view>
-#include <utility>
-
-#include "platform/content/codec.h"
 #include "platform/core/rect.h"
 #include "platform/ui/graphic.h"
 #include "platform/ui/sprite.h"
@@ -15,15 +10,6 @@ template <class T>
 class TypeBuilder;
 
 enum class FillDirection { LeftToRight, RightToLeft, BottomToTop, TopToBottom };
-
-template <>
-struct EnumNames<FillDirection> {
-    static constexpr std::array<std::pair<std::string_view, FillDirection>, 4> table{
-        {{"leftToRight", FillDirection::LeftToRight},
-         {"rightToLeft", FillDirection::RightToLeft},
-         {"bottomToTop", FillDirection::BottomToTop},
-         {"topToBottom", FillDirection::TopToBottom}}};
-};
 
 // A sprite (or a plain rectangle without one) tinted by its colour, drawn up to fillAmount of its
 // rectangle from the side that fillDirection names.

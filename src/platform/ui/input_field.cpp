@@ -3,6 +3,7 @@
 #include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/input/input.h"
+#include "platform/ui/ui_event_codec.h"
 #include "platform/ui/user_interface.h"
 
 namespace platform {

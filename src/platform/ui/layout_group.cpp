@@ -1,14 +1,26 @@
 #include "platform/ui/layout_group.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <string_view>
+#include <utility>
 
+#include "platform/content/codec.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/vector2_codec.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 
 namespace platform {
+
+template <>
+struct EnumNames<LayoutDirection> {
+    static constexpr std::array<std::pair<std::string_view, LayoutDirection>, 3> table{
+        {{"horizontal", LayoutDirection::Horizontal},
+         {"vertical", LayoutDirection::Vertical},
+         {"grid", LayoutDirection::Grid}}};
+};
 
 std::vector<std::optional<Rect>> LayoutGroup::arrange(Rect area) const {
     const auto& children = transform().childList();

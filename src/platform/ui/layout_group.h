@@ -1,13 +1,10 @@
 #pragma once
 
-#include <array>
 #include <optional>
-#include <string_view>
-#include <utility>
 #include <vector>
 
-#include "platform/content/codec.h"
 #include "platform/core/rect.h"
+#include "platform/core/vector2.h"
 #include "platform/scene/behaviour.h"
 
 namespace platform {
@@ -17,14 +14,6 @@ template <class T>
 class TypeBuilder;
 
 enum class LayoutDirection { Horizontal, Vertical, Grid };
-
-template <>
-struct EnumNames<LayoutDirection> {
-    static constexpr std::array<std::pair<std::string_view, LayoutDirection>, 3> table{
-        {{"horizontal", LayoutDirection::Horizontal},
-         {"vertical", LayoutDirection::Vertical},
-         {"grid", LayoutDirection::Grid}}};
-};
 
 // A container whose active children take its layout, from the top left in child order: a row, a
 // column, or a grid of cells filled row by row. While the group is enabled it decides the children's

@@ -5,6 +5,8 @@
 
 #include "platform/content/type_registry.h"
 #include "platform/scene/game_object.h"
+#include "platform/ui/fill_direction_codec.h"
+#include "platform/ui/ui_event_codec.h"
 
 namespace platform {
 

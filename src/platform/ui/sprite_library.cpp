@@ -1,12 +1,26 @@
 #include "platform/ui/sprite_library.h"
 
+#include <array>
 #include <filesystem>
+#include <string_view>
+#include <utility>
 
+#include "platform/content/codec.h"
 #include "platform/content/content.h"
 #include "platform/core/log.h"
-#include "platform/ui/sprite.h"
+#include "platform/ui/sprite_codec.h"
 
 namespace platform {
+
+template <>
+struct EnumNames<SpriteShape> {
+    static constexpr std::array<std::pair<std::string_view, SpriteShape>, 5> table{
+        {{"box", SpriteShape::Box},
+         {"roundedBox", SpriteShape::RoundedBox},
+         {"circle", SpriteShape::Circle},
+         {"triangle", SpriteShape::Triangle},
+         {"diamond", SpriteShape::Diamond}}};
+};
 
 namespace {
 Color readColor(const JsonCursor& c) {

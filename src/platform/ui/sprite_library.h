@@ -1,13 +1,11 @@
 #pragma once
 
-#include <array>
 #include <map>
 #include <set>
 #include <string>
 #include <string_view>
-#include <utility>
 
-#include "platform/content/codec.h"
+#include "platform/content/json_fwd.h"
 #include "platform/core/color.h"
 
 namespace platform {
@@ -16,16 +14,6 @@ class Content;
 class Log;
 
 enum class SpriteShape { Box, RoundedBox, Circle, Triangle, Diamond };
-
-template <>
-struct EnumNames<SpriteShape> {
-    static constexpr std::array<std::pair<std::string_view, SpriteShape>, 5> table{
-        {{"box", SpriteShape::Box},
-         {"roundedBox", SpriteShape::RoundedBox},
-         {"circle", SpriteShape::Circle},
-         {"triangle", SpriteShape::Triangle},
-         {"diamond", SpriteShape::Diamond}}};
-};
 
 // How a sprite is drawn: a shape filling the widget's rectangle, optionally bordered and labelled.
 struct SpriteLook {

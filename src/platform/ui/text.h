@@ -1,11 +1,7 @@
 #pragma once
 
-#include <array>
 #include <string>
-#include <string_view>
-#include <utility>
 
-#include "platform/content/codec.h"
 #include "platform/ui/graphic.h"
 
 namespace platform {
@@ -23,20 +19,6 @@ enum class TextAlignment {
     LowerLeft,
     LowerCenter,
     LowerRight
-};
-
-template <>
-struct EnumNames<TextAlignment> {
-    static constexpr std::array<std::pair<std::string_view, TextAlignment>, 9> table{
-        {{"upperLeft", TextAlignment::UpperLeft},
-         {"upperCenter", TextAlignment::UpperCenter},
-         {"upperRight", TextAlignment::UpperRight},
-         {"middleLeft", TextAlignment::MiddleLeft},
-         {"middleCenter", TextAlignment::MiddleCenter},
-         {"middleRight", TextAlignment::MiddleRight},
-         {"lowerLeft", TextAlignment::LowerLeft},
-         {"lowerCenter", TextAlignment::LowerCenter},
-         {"lowerRight", TextAlignment::LowerRight}}};
 };
 
 // A text label; "\n" breaks lines. The font size is in canvas units.

@@ -2,16 +2,17 @@
 
 #include <fstream>
 
-#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_clip_codec.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
-#include "platform/input/key_code.h"
+#include "platform/input/key_code_codec.h"
 #include "platform/prefs/preference_store.h"
 #include "platform/probe.h"
 #include "platform/render/mesh_renderer.h"
 #include "platform/scene/scene_manager.h"
 #include "platform/scene/template.h"
 #include "platform/ui/gui_style.h"
+#include "platform/ui/sprite_codec.h"
 
 using namespace platform;
 using test::Probe;

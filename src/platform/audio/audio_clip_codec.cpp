@@ -1,4 +1,4 @@
-#include "platform/audio/audio_clip.h"
+#include "platform/audio/audio_clip_codec.h"
 
 #include <filesystem>
 
