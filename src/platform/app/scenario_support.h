@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "platform/content/json_cursor.h"
+#include "platform/content/json_fwd.h"
 #include "platform/core/vector2.h"
 #include "platform/core/vector3.h"
 
