@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <optional>
 
+#include "platform/app/app.h"
 #include "platform/app/window/sdl_window.h"
 #include "platform/render/quality_settings.h"
 #include "platform/scene/scene_manager.h"

@@ -1,17 +1,19 @@
 #include "platform/anim/animation_system.h"
 
 #include "platform/anim/animator.h"
-#include "platform/app/app.h"
 #include "platform/content/content_error.h"
+#include "platform/core/log.h"
 #include "platform/scene/scene.h"
+#include "platform/time/time.h"
 
 namespace platform {
 
-AnimationSystem::AnimationSystem(App& app) : app(app), library(app.content()) {}
+AnimationSystem::AnimationSystem(Scene& scene, Time& clock, Content& content, Log& log)
+    : scene(scene), clock(clock), log(log), library(content) {}
 
 void AnimationSystem::update() {
-    float dt = app.time().deltaTime();
-    for (Animator* a : app.scene().findObjectsOfType<Animator>()) a->advance(dt);
+    float dt = clock.deltaTime();
+    for (Animator* a : scene.findObjectsOfType<Animator>()) a->advance(dt);
 }
 
 std::shared_ptr<const AnimatorController> AnimationSystem::controllerFor(std::string_view name) {
@@ -19,7 +21,7 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controllerFor(std::st
         return library.load(name);
     } catch (const ContentError& e) {
         if (reported.emplace("controller:" + std::string(name)).second)
-            app.log().write(std::string("Animator: ") + e.what());
+            log.write(std::string("Animator: ") + e.what());
         return nullptr;
     }
 }
@@ -27,8 +29,8 @@ std::shared_ptr<const AnimatorController> AnimationSystem::controllerFor(std::st
 void AnimationSystem::unknownParameter(const AnimatorController& controller, std::string_view parameter) {
     std::string key = "parameter:" + controller.name() + "/" + std::string(parameter);
     if (reported.emplace(key).second)
-        app.log().write("Animator: controller \"" + controller.name() + "\" has no parameter \"" +
-                        std::string(parameter) + "\"");
+        log.write("Animator: controller \"" + controller.name() + "\" has no parameter \"" +
+                  std::string(parameter) + "\"");
 }
 
 }  // namespace platform

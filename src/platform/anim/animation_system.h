@@ -9,13 +9,16 @@
 
 namespace platform {
 
-class App;
+class Content;
+class Log;
+class Scene;
+class Time;
 
 // Advances every animator of an active object on the scaled clock, and keeps the controllers they
 // share.
 class AnimationSystem {
 public:
-    explicit AnimationSystem(App& app);
+    AnimationSystem(Scene& scene, Time& clock, Content& content, Log& log);
     // Frame step 9, after navigation.
     void update();
 
@@ -26,7 +29,9 @@ public:
     void unknownParameter(const AnimatorController& controller, std::string_view parameter);
 
 private:
-    App& app;
+    Scene& scene;
+    Time& clock;
+    Log& log;
     AnimatorControllerLibrary library;
     std::set<std::string, std::less<>> reported;
 };

@@ -3,9 +3,9 @@
 #include <filesystem>
 
 #include "platform/anim/animation_system.h"
-#include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 
 namespace platform {
 
@@ -36,7 +36,8 @@ bool Animator::ready() const {
     if (!loadTried || loadedName != controller) {
         loadTried = true;
         loadedName = controller;
-        machine = controller.empty() ? nullptr : app().animation().controllerFor(controller);
+        machine =
+            controller.empty() ? nullptr : services().service<AnimationSystem>().controllerFor(controller);
         values.assign(machine ? machine->parameters().size() : 0, 0);
         state = machine ? machine->entryState() : 0;
         stateTime = 0;
@@ -47,7 +48,7 @@ bool Animator::ready() const {
 int Animator::parameter(const std::string& name) const {
     if (!ready()) return -1;
     int p = machine->parameterIndex(name);
-    if (p < 0) app().animation().unknownParameter(*machine, name);
+    if (p < 0) services().service<AnimationSystem>().unknownParameter(*machine, name);
     return p;
 }
 

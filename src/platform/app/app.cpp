@@ -39,17 +39,21 @@ App::App(Options options) : settings(options), rng(options.seed) {
     inputState = std::make_unique<Input>();
     mainQueue = std::make_unique<MainThreadQueue>();
     screenState = std::make_unique<Screen>(options.screenWidth, options.screenHeight);
-    qualitySettings = std::make_unique<QualitySettings>(*this);
+    qualitySettings = std::make_unique<QualitySettings>(options.contentDir, logLines);
     renderState = std::make_unique<RenderSettings>();
     scheduler = std::make_unique<RoutineScheduler>(clock, logLines, *registry);
-    contentFiles = std::make_unique<Content>(*this, options.contentDir);
-    audioSystem = std::make_unique<AudioSystem>(*this);
-    physicsWorld = std::make_unique<PhysicsWorld>(*this);
-    navigationSystem = std::make_unique<NavigationSystem>(*this);
-    animationSystem = std::make_unique<AnimationSystem>(*this);
-    particleWorld = std::make_unique<ParticleWorld>(*this);
-    userInterface = std::make_unique<UserInterface>(*this);
-    networkService = std::make_unique<net::Service>(*this);
+    activeScene = std::make_unique<Scene>(*this, *this, table, *registry, *scheduler);
+    contentFiles = std::make_unique<Content>(*activeScene, *registry, logLines, options.contentDir);
+    sceneManager =
+        std::make_unique<SceneManager>(*activeScene, *contentFiles, logLines, [this] { sceneLoaded(); });
+    audioSystem = std::make_unique<AudioSystem>(*activeScene, clock, *contentFiles, logLines);
+    physicsWorld = std::make_unique<PhysicsWorld>(clock);
+    navigationSystem = std::make_unique<NavigationSystem>(clock, logLines);
+    animationSystem = std::make_unique<AnimationSystem>(*activeScene, clock, *contentFiles, logLines);
+    particleWorld = std::make_unique<ParticleWorld>(*activeScene, clock);
+    userInterface = std::make_unique<UserInterface>(*activeScene, *inputState, *contentFiles, logLines);
+    networkService = std::make_unique<net::Service>(*activeScene, *sceneManager, *contentFiles, *registry,
+                                                    clock, logLines, options.serverAddress);
     houseAds = std::make_unique<ads::SimulatedAdNetwork>(ads::SimulatedAdNetwork::Params{
         .post = [queue = mainQueue.get()](std::function<void()> work) { queue->post(std::move(work)); },
         .input = inputState.get(),
@@ -58,24 +62,35 @@ App::App(Options options) : settings(options), rng(options.seed) {
     onForegroundChanged([this](bool foreground) {
         houseAds->reportAppState(foreground ? ads::AppState::Foreground : ads::AppState::Background);
     });
-    activeScene = std::make_unique<Scene>(*this);
-    sceneManager = std::make_unique<SceneManager>(*this);
+    provideServices();
+}
+
+// What components and helpers look up by type; the ones asked most often come first.
+void App::provideServices() {
+    provide(*screenState);
+    provide(*userInterface);
+    provide(*networkService);
+    provide(*navigationSystem);
+    provide(*physicsWorld);
+    provide(*audioSystem);
+    provide(*animationSystem);
+    provide(logLines);
+    provide(*registry);
+    provide(*contentFiles);
+    provide(*activeScene);
+    provide(*sceneManager);
+    provide(clock);
+    provide(*inputState);
+    provide(*particleWorld);
+    provide(*qualitySettings);
+    provide(*renderState);
+    provide(*houseAds);
 }
 
 App::~App() {
     // Components unregister from the services as they go, so the scene goes first.
     sceneManager.reset();
     activeScene.reset();
-}
-
-const void* App::findShared(std::type_index type) const {
-    auto it = sharedValues.find(type);
-    return it == sharedValues.end() ? nullptr : it->second.get();
-}
-
-void* App::findShared(std::type_index type) {
-    auto it = sharedValues.find(type);
-    return it == sharedValues.end() ? nullptr : it->second.get();
 }
 
 ads::Service& App::ads() { return *houseAds; }
@@ -117,20 +132,20 @@ void App::tick(double realSeconds) {
     stepAdNetwork();                 // 3. the ad network raises what is due on its thread, then
     mainQueue->drain();              //    work handed over by other threads
     widgetEventsUnlessAnAdCovers();  // 4. pointer events on widgets
-    activeScene->startPending();           // 5. start() before the first update
+    activeScene->startPending();     // 5. start() before the first update
     physicsWorld->step();            // 6. fixed steps on the scaled clock, trigger contacts
-    activeScene->update();                 // 7. update()
+    activeScene->update();           // 7. update()
     scheduler->resumeTimed();        // 8. routines, invocations, delayed destruction
     navigationSystem->update();      // 9. agents move, animators and effects advance
     animationSystem->update();
     particleWorld->update();
     audioSystem->update();
-    activeScene->lateUpdate();        // 10. lateUpdate()
+    activeScene->lateUpdate();  // 10. lateUpdate()
     networkService->send();     // 11. state streams, sends flushed
     userInterface->beginGUI();  // 12. GUI pass
     activeScene->onGUI();
     userInterface->endGUI();
-    if (renderer) renderer->render(*this);  // 13. render
+    if (renderer) renderer->render();  // 13. render
     // 14. end of frame: routines waiting for it, then destruction (which may cascade), then a
     // requested scene load, so that the load sees the frame's destruction finished.
     scheduler->resumeEndOfFrame();

@@ -4,12 +4,13 @@
 #include <functional>
 #include <memory>
 #include <string>
-#include <typeindex>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/log.h"
 #include "platform/core/random.h"
+#include "platform/core/service_directory.h"
+#include "platform/core/shared_values.h"
+#include "platform/render/frame_renderer.h"
 #include "platform/scene/object_table.h"
 #include "platform/time/time.h"
 
@@ -44,16 +45,11 @@ class SimulatedAdNetwork;
 // The content folder of the checkout the game was built from.
 std::filesystem::path defaultContentDir();
 
-// Draws a finished frame (frame step 13); the window build installs one.
-class FrameRenderer {
-public:
-    virtual ~FrameRenderer() = default;
-    virtual void render(class App& app) = 0;
-};
-
 // One running copy of the game on one device. Everything the engine and the game keep lives here,
-// so two Apps in one process are two independent devices.
-class App {
+// so two Apps in one process are two independent devices. It sits on top of the services it
+// builds: each gets only what it uses, and components find their service in the directory.
+// Program-wide values are `shared<T>()`.
+class App : public ServiceDirectory, public SharedValues {
 public:
     struct Options {
         std::filesystem::path contentDir = defaultContentDir();
@@ -80,17 +76,6 @@ public:
     // The scene-load sequence, run by the scene manager once a new scene's objects are built and
     // awoken: each service that prepares per scene, in order, before the scene's own listeners.
     void sceneLoaded();
-
-    // The App-wide value struct of one owning class, created on first use; it survives scene loads.
-    template <class T>
-    T& shared() {
-        auto it = sharedValues.find(typeid(T));
-        if (it == sharedValues.end()) it = sharedValues.emplace(typeid(T), std::make_shared<T>()).first;
-        return *static_cast<T*>(it->second.get());
-    }
-    // The shared struct of `type`, or null if nobody has used it yet.
-    const void* findShared(std::type_index type) const;
-    void* findShared(std::type_index type);
 
     // The device went to the background (false) or came back to the foreground (true): window
     // focus on a desktop. Listeners hear every change, once.
@@ -140,6 +125,7 @@ public:
     const Options& options() const { return settings; }
 
 private:
+    void provideServices();
     void stepAdNetwork();
     void widgetEventsUnlessAnAdCovers();
 
@@ -149,7 +135,6 @@ private:
     Time clock;
     Log logLines;
     Random rng;
-    std::unordered_map<std::type_index, std::shared_ptr<void>> sharedValues;
     std::unique_ptr<TypeRegistry> registry;
     std::unique_ptr<PreferenceStore> preferences;
     std::unique_ptr<Input> inputState;
@@ -177,10 +162,5 @@ private:
     bool minimizedNow = false;
     std::vector<std::function<void(bool)>> foregroundListeners;
 };
-
-template <class T>
-void* sharedAccessor(App& app) {
-    return &app.shared<T>();
-}
 
 }  // namespace platform

@@ -1,12 +1,14 @@
 #include "platform/audio/audio_listener.h"
 
-#include "platform/app/app.h"
 #include "platform/audio/audio_system.h"
+#include "platform/core/service_directory.h"
 
 namespace platform {
 
-float AudioListener::volume(App& app) { return app.audio().volume(); }
+float AudioListener::volume(ServiceDirectory& services) { return services.service<AudioSystem>().volume(); }
 
-void AudioListener::setVolume(App& app, float volume) { app.audio().setVolume(volume); }
+void AudioListener::setVolume(ServiceDirectory& services, float volume) {
+    services.service<AudioSystem>().setVolume(volume);
+}
 
 }  // namespace platform

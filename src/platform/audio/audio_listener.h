@@ -4,16 +4,16 @@
 
 namespace platform {
 
-class App;
+class ServiceDirectory;
 
 // Marks where the game listens from. Optional: sound is mono and heard everywhere. The master
-// volume belongs to the App's audio and is reached through here or app.audio().volume().
+// volume belongs to the App's audio and is reached through here (with `app()`) or app.audio().volume().
 class AudioListener final : public Component {
 public:
     // 0..1.
-    static float volume(App& app);
+    static float volume(ServiceDirectory& services);
     // Clamped to 0..1.
-    static void setVolume(App& app, float volume);
+    static void setVolume(ServiceDirectory& services, float volume);
 };
 
 }  // namespace platform

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
-#include "platform/app/app.h"
 #include "platform/audio/audio_clip_codec.h"
 #include "platform/audio/audio_system.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/scene/game_object.h"
 
 namespace platform {
@@ -23,13 +23,13 @@ void AudioSource::describe(TypeBuilder<AudioSource>& t) {
 void AudioSource::play() {
     stop();
     if (!gameObject().activeInHierarchy()) return;
-    playingClip = app().audio().clips().find(clip);
+    playingClip = services().service<AudioSystem>().clips().find(clip);
     if (!playingClip || playingClip->samples.empty()) {
         playingClip = nullptr;
         return;
     }
     playing = true;
-    voiceId = app().audio().nextVoiceId();
+    voiceId = services().service<AudioSystem>().nextVoiceId();
 }
 
 void AudioSource::stop() {

@@ -1,20 +1,20 @@
 #include "platform/audio/audio_system.h"
 
-#include "platform/app/app.h"
 #include "platform/audio/audio_source.h"
 #include "platform/scene/scene.h"
+#include "platform/time/time.h"
 
 namespace platform {
 
-AudioSystem::AudioSystem(App& app)
-    : app(app), library(app.content(), app.log()), sink(std::make_unique<NullAudioOutput>()) {}
+AudioSystem::AudioSystem(Scene& scene, Time& clock, Content& content, Log& log)
+    : scene(scene), clock(clock), library(content, log), sink(std::make_unique<NullAudioOutput>()) {}
 
 AudioSystem::~AudioSystem() = default;
 
 void AudioSystem::update() {
-    double dt = app.time().unscaledDeltaTime();
+    double dt = clock.unscaledDeltaTime();
     heard.clear();
-    for (AudioSource* s : app.scene().findObjectsOfType<AudioSource>()) {
+    for (AudioSource* s : scene.findObjectsOfType<AudioSource>()) {
         if (auto v = s->voice(masterVolume)) heard.push_back(std::move(*v));
         s->advance(dt);
     }

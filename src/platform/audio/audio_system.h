@@ -9,13 +9,16 @@
 
 namespace platform {
 
-class App;
+class Content;
+class Log;
+class Scene;
+class Time;
 
 // Audio sources, the listener's master volume, the clips they play and the output they play to
 // (a null output until the window build installs a sound device).
 class AudioSystem {
 public:
-    explicit AudioSystem(App& app);
+    AudioSystem(Scene& scene, Time& clock, Content& content, Log& log);
     ~AudioSystem();
     // Frame step 9: playing sources go to the output and advance on the real clock.
     void update();
@@ -34,7 +37,8 @@ public:
     std::uint64_t nextVoiceId() { return ++lastVoiceId; }
 
 private:
-    App& app;
+    Scene& scene;
+    Time& clock;
     ClipLibrary library;
     std::unique_ptr<AudioOutput> sink;
     std::vector<AudioVoice> heard;

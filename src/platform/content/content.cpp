@@ -4,7 +4,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "platform/app/app.h"
 #include "platform/content/json_text.h"
 #include "platform/content/type_registry.h"
 #include "platform/core/log.h"
@@ -85,7 +84,8 @@ struct Content::Built {
     std::uint64_t firstSerial = 0;
 };
 
-Content::Content(App& app, std::filesystem::path root) : app(app), folder(std::move(root)) {}
+Content::Content(Scene& scene, TypeRegistry& types, Log& log, std::filesystem::path root)
+    : scene(scene), types(types), log(log), folder(std::move(root)) {}
 Content::~Content() = default;
 
 std::string Content::displayName(const std::filesystem::path& relative) const {
@@ -185,7 +185,7 @@ void Content::refuseInstanceCycle(const Template& t, std::vector<const Template*
 void Content::compile(Template& t) {
     Json doc = readJson(std::filesystem::path("templates") / (t.name() + ".json"));
     std::vector<std::pair<std::string, JsonCursor>> paths;
-    ParseContext ctx{*this, app.types(), true, &paths};
+    ParseContext ctx{*this, types, true, &paths};
     JsonCursor root(doc, t.file());
     t.rootNode = parseNode(root, ctx, true);
     // Paths inside a template name objects of the template itself: check them now, so that a copy
@@ -240,7 +240,7 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
             JsonCursor entry = list[i];
             entry.onlyKeys({"type", "enabled", "fields"});
             std::string typeName = entry["type"].text();
-            const TypeInfo* type = app.types().find(typeName);
+            const TypeInfo* type = types.find(typeName);
             if (!type || !type->create) entry["type"].fail("unknown component type \"" + typeName + "\"");
             TemplateNode::ComponentEntry declared{type, true, {}};
             if (entry.has("enabled")) declared.enabled = entry["enabled"].boolean();
@@ -252,7 +252,7 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
         JsonCursor fields = c["fields"];
         for (auto it = fields.object().begin(); it != fields.json().end(); ++it) {
             JsonCursor fc = fields[it.key()];
-            const TypeInfo* type = app.types().find(it.key());
+            const TypeInfo* type = types.find(it.key());
             if (!type || !type->create) fc.fail("unknown component type \"" + it.key() + "\"");
             node.overrides.push_back({type, parseFields(*type, fc, ctx), fc.file(), fc.pointer()});
         }
@@ -266,7 +266,6 @@ TemplateNode Content::parseNode(const JsonCursor& c, ParseContext& ctx, bool all
 }
 
 GameObject& Content::build(const TemplateNode& node, Transform* parent, BuildScope scope, Built& built) {
-    Scene& scene = app.scene();
     GameObject* go;
     if (node.instanceOf) {
         // The instanced template's own paths are relative to the instance's root; what this file
@@ -309,7 +308,7 @@ void Content::applyFields(Built& built, bool strict) {
     for (auto& p : built.fields) {
         Component* c = p.target.get();
         if (!c) continue;
-        ResolveContext rc{app.scene(), p.contextRoot, built.sceneLoad ? &built.roots : nullptr};
+        ResolveContext rc{scene, p.contextRoot, built.sceneLoad ? &built.roots : nullptr};
         try {
             (*p.setter)(c->typeInfo()->cast(c), rc);
         } catch (const ContentError& e) {
@@ -317,7 +316,7 @@ void Content::applyFields(Built& built, bool strict) {
                                concat(e.message(), " (field ", p.field->name, " of ", c->typeInfo()->name,
                                       " on \"", c->gameObject().path(), "\")"));
             if (strict) throw named;
-            app.log().write(named.what());
+            log.write(named.what());
         }
     }
 }
@@ -326,7 +325,7 @@ void Content::readScene(std::string_view name, std::vector<std::string>& chain, 
     std::string file = "scenes/" + std::string(name) + ".json";
     if (!isPlainContentName(name)) throw ContentError(displayName(file), "", "not a scene name");
     Json doc = readJson(file);
-    ParseContext ctx{*this, app.types(), false, nullptr};
+    ParseContext ctx{*this, types, false, nullptr};
     JsonCursor root(doc, displayName(file));
     chain.emplace_back(name);
     if (root.has("extends")) {
@@ -388,7 +387,7 @@ void Content::readVariant(const JsonCursor& root, ParseContext& ctx, SceneDraft&
             TemplateNode* node = nodeAt(entry, it.key());
             for (auto t = entry.object().begin(); t != entry.json().end(); ++t) {
                 JsonCursor fc = entry[t.key()];
-                const TypeInfo* type = app.types().find(t.key());
+                const TypeInfo* type = types.find(t.key());
                 if (!type || !type->create) fc.fail("unknown component type \"" + t.key() + "\"");
                 auto parsed = parseFields(*type, fc, ctx);
                 if (node->instanceOf) {
@@ -425,16 +424,16 @@ void Content::loadScene(std::string_view name) {
     } catch (...) {
         // Every tree this build began, including one it left half made.
         std::vector<Ref<GameObject>> made;
-        for (const auto& o : app.scene().objects())
+        for (const auto& o : scene.objects())
             if (built.firstSerial && o->serial() >= built.firstSerial && !o->transform().parent())
                 made.emplace_back(o.get());
         for (auto& r : made)
-            if (r) app.scene().destroyNow(*r);
+            if (r) scene.destroyNow(*r);
         throw;
     }
-    app.scene().clearForLoad(std::string(name), built.roots);
+    scene.clearForLoad(std::string(name), built.roots);
     for (auto& r : built.roots)
-        if (r) app.scene().awakeTree(*r);
+        if (r) scene.awakeTree(*r);
 }
 
 GameObject& Content::instantiate(const Template& tmpl, const Vector3* position, const Quaternion* rotation,
@@ -444,7 +443,7 @@ GameObject& Content::instantiate(const Template& tmpl, const Vector3* position, 
     if (position) go.transform().setPosition(*position);
     if (rotation) go.transform().setRotation(*rotation);
     applyFields(built, false);
-    app.scene().awakeTree(go);
+    scene.awakeTree(go);
     return go;
 }
 

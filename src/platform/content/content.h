@@ -12,12 +12,14 @@
 
 namespace platform {
 
-class App;
 class GameObject;
 class JsonCursor;
+class Log;
+class Scene;
 class Template;
 struct TemplateNode;
 class Transform;
+class TypeRegistry;
 struct ParseContext;
 struct Quaternion;
 struct Vector3;
@@ -26,7 +28,7 @@ struct Vector3;
 // before anything is built, and templates kept for the App's life once read.
 class Content {
 public:
-    Content(App& app, std::filesystem::path root);
+    Content(Scene& scene, TypeRegistry& types, Log& log, std::filesystem::path root);
     ~Content();
     Content(const Content&) = delete;
     Content& operator=(const Content&) = delete;
@@ -78,7 +80,9 @@ private:
     GameObject& build(const TemplateNode& node, Transform* parent, BuildScope scope, Built& built);
     void applyFields(Built& built, bool strict);
 
-    App& app;
+    Scene& scene;
+    TypeRegistry& types;
+    Log& log;
     std::filesystem::path folder;
     std::map<std::string, std::unique_ptr<Template>, std::less<>> templates;
     std::vector<Template*> pending;

@@ -13,19 +13,15 @@
 
 #include "platform/content/codec.h"
 #include "platform/content/remote_call_rule.h"
+#include "platform/core/shared_values.h"
 #include "platform/core/value.h"
 #include "platform/scene/component.h"
 #include "platform/time/routine.h"
 
 namespace platform {
 
-class App;
 class Behaviour;
 class Log;
-
-// Defined in app.h: a translation unit that registers shared values includes it.
-template <class T>
-void* sharedAccessor(App& app);
 
 // Applies one parsed field value to an object of the field's type, once every object exists.
 using FieldSetter = std::function<void(void* target, const ResolveContext&)>;
@@ -98,7 +94,7 @@ public:
         std::string owner;
         std::type_index type;
         const TypeInfo* info;
-        void* (*get)(App&);  // the App's struct, created on first use
+        void* (*get)(SharedValues&);  // the App's struct, created on first use
     };
     const std::vector<SharedEntry>& sharedValues() const { return shared; }
 
@@ -159,9 +155,9 @@ public:
     // A field whose value names something outside the file (another content file): `check` runs
     // as the file is read and fails through the cursor, so the load stops at the field.
     template <class M, class C>
-    requires(std::is_base_of_v<C, T>&& std::is_same_v<typename Codec<M>::Parsed, M>) TypeBuilder& checkedField(std::string name, M C::*member,
-                                                              void (*check)(const M&, const JsonCursor&,
-                                                                            ParseContext&)) {
+    requires(std::is_base_of_v<C, T>&& std::is_same_v<typename Codec<M>::Parsed, M>)
+        TypeBuilder& checkedField(std::string name, M C::*member,
+                                  void (*check)(const M&, const JsonCursor&, ParseContext&)) {
         field(std::move(name), member);
         auto& parse = info.fields.back().parse;
         parse = [check, read = std::move(parse)](const JsonCursor& c, ParseContext& ctx) {
@@ -189,8 +185,8 @@ public:
     // (`Bounded<int>{0, 15}`, `Bounded<Vector3>{500}`, ...): one per parameter, in order.
     template <class R, class C, class... A>
     requires std::is_base_of_v<C, T> TypeBuilder& remoteOperation(std::string name, R (C::*method)(A...),
-                                                                 RemoteCaller from,
-                                                                 Bounded<detail::Param<A>>... bounds) {
+                                                                  RemoteCaller from,
+                                                                  Bounded<detail::Param<A>>... bounds) {
         operation(std::move(name), method);
         info.operations.back().remote = RemoteCallRule{from, {bounds.range()...}};
         return *this;

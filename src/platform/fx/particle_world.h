@@ -4,13 +4,14 @@
 
 namespace platform {
 
-class App;
 class ParticleSystem;
+class Scene;
+class Time;
 
 // Simulates every particle system of an active object on the CPU, on the scaled clock.
 class ParticleWorld {
 public:
-    explicit ParticleWorld(App& app) : app(app) {}
+    ParticleWorld(Scene& scene, Time& clock) : scene(scene), clock(clock) {}
     // Frame step 9, after animation.
     void update();
 
@@ -18,7 +19,8 @@ public:
     std::vector<ParticleSystem*> activeSystems() const;
 
 private:
-    App& app;
+    Scene& scene;
+    Time& clock;
 };
 
 }  // namespace platform

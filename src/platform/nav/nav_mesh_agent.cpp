@@ -1,7 +1,7 @@
 #include "platform/nav/nav_mesh_agent.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/nav/navigation_system.h"
 
 namespace platform {
@@ -24,11 +24,11 @@ void NavMeshAgent::resetPath() {
     targetChanged = true;
 }
 
-void NavMeshAgent::warp(Vector3 position) { app().navigation().warp(*this, position); }
+void NavMeshAgent::warp(Vector3 position) { services().service<NavigationSystem>().warp(*this, position); }
 
-void NavMeshAgent::onEnable() { app().navigation().add(*this); }
+void NavMeshAgent::onEnable() { services().service<NavigationSystem>().add(*this); }
 
-void NavMeshAgent::onDisable() { app().navigation().remove(*this); }
+void NavMeshAgent::onDisable() { services().service<NavigationSystem>().remove(*this); }
 
 void NavMeshAgent::describe(TypeBuilder<NavMeshAgent>& t) {
     t.field("speed", &NavMeshAgent::speed)

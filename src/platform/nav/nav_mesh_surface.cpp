@@ -1,14 +1,14 @@
 #include "platform/nav/nav_mesh_surface.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/nav/navigation_system.h"
 
 namespace platform {
 
-void NavMeshSurface::onEnable() { app().navigation().add(*this); }
+void NavMeshSurface::onEnable() { services().service<NavigationSystem>().add(*this); }
 
-void NavMeshSurface::onDisable() { app().navigation().remove(*this); }
+void NavMeshSurface::onDisable() { services().service<NavigationSystem>().remove(*this); }
 
 void NavMeshSurface::describe(TypeBuilder<NavMeshSurface>& t) {
     t.field("agentRadius", &NavMeshSurface::agentRadius)

@@ -13,7 +13,7 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/app.h"
+#include "platform/core/log.h"
 #include "platform/nav/collider_geometry.h"
 #include "platform/nav/crowd_separation.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -22,7 +22,7 @@
 #include "platform/nav/nav_mesh_surface.h"
 #include "platform/physics/collider.h"
 #include "platform/scene/game_object.h"
-#include "platform/scene/scene_manager.h"
+#include "platform/time/time.h"
 
 namespace platform {
 namespace {
@@ -65,7 +65,7 @@ ColliderGeometry geometryUnder(const GameObject& object) {
 }  // namespace
 
 struct NavigationSystem::Impl {
-    explicit Impl(App& app) : app(app) {}
+    Impl(Time& clock, Log& log) : clock(clock), log(log) {}
     ~Impl() {
         // The crowd and query refer to the mesh.
         crowd.reset();
@@ -79,7 +79,8 @@ struct NavigationSystem::Impl {
         bool pending = true;         // joined since the mesh was made
     };
 
-    App& app;
+    Time& clock;
+    Log& log;
     std::vector<NavMeshAgent*> agents;  // in the order they joined
     std::vector<NavMeshSurface*> surfaces;
     std::vector<Obstacle> obstacles;
@@ -184,7 +185,7 @@ struct NavigationSystem::Impl {
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (!mesh) {
             builder.reset();
-            app.log().write("Navigation mesh: nothing walkable under the NavMeshSurface objects");
+            log.write("Navigation mesh: nothing walkable under the NavMeshSurface objects");
             return false;
         }
         query.reset(dtAllocNavMeshQuery());
@@ -192,7 +193,7 @@ struct NavigationSystem::Impl {
             query.reset();
             mesh.reset();
             builder.reset();
-            app.log().write("Navigation mesh: no memory for its path queries");
+            log.write("Navigation mesh: no memory for its path queries");
             return false;
         }
         Vector3 size = builder->upper() - builder->lower();
@@ -202,7 +203,7 @@ struct NavigationSystem::Impl {
         char line[160];
         std::snprintf(line, sizeof line, "Navigation mesh: %d polygons over %.0f x %.0f m built in %.1f ms",
                       polygons, double(size.x), double(size.z), buildSeconds * 1000);
-        app.log().write(line);
+        log.write(line);
         return true;
     }
 
@@ -508,7 +509,7 @@ struct NavigationSystem::Impl {
     }
 };
 
-NavigationSystem::NavigationSystem(App& app) : impl(std::make_unique<Impl>(app)) {}
+NavigationSystem::NavigationSystem(Time& clock, Log& log) : impl(std::make_unique<Impl>(clock, log)) {}
 
 NavigationSystem::~NavigationSystem() = default;
 
@@ -520,7 +521,7 @@ void NavigationSystem::update() {
                                                              [](auto& o) { return o.pending; })))
         n.rebuildCarving();
     if (!n.crowd) return;
-    n.step(n.app.time().deltaTime());
+    n.step(n.clock.deltaTime());
 }
 
 bool NavigationSystem::build() { return impl->build(); }

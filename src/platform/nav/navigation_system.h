@@ -8,7 +8,8 @@
 
 namespace platform {
 
-class App;
+class Log;
+class Time;
 class NavMeshAgent;
 class NavMeshObstacle;
 class NavMeshSurface;
@@ -18,7 +19,8 @@ class NavMeshSurface;
 // the scaled clock, keep apart from each other and avoid each other.
 class NavigationSystem {
 public:
-    explicit NavigationSystem(App& app);
+    // Agents move on the scaled clock.
+    NavigationSystem(Time& clock, Log& log);
     ~NavigationSystem();
     NavigationSystem(const NavigationSystem&) = delete;
     NavigationSystem& operator=(const NavigationSystem&) = delete;

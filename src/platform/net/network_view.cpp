@@ -1,14 +1,14 @@
 #include "platform/net/network_view.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/net/service.h"
 
 namespace platform::net {
 
 void NetworkView::resolve() const {
     if (resolved) return;
-    app().network().resolve(const_cast<NetworkView&>(*this));
+    services().service<Service>().resolve(const_cast<NetworkView&>(*this));
 }
 
 int NetworkView::id() const {
@@ -18,14 +18,14 @@ int NetworkView::id() const {
 
 int NetworkView::ownerActor() const {
     resolve();
-    if (identity.id == 0) return app().network().localActor();
-    return identity.instantiated ? identity.owner : app().network().masterActor();
+    if (identity.id == 0) return services().service<Service>().localActor();
+    return identity.instantiated ? identity.owner : services().service<Service>().masterActor();
 }
 
 bool NetworkView::isMine() const {
     resolve();
     if (identity.id == 0) return true;
-    const Service& net = app().network();
+    const Service& net = services().service<Service>();
     if (!identity.instantiated) return net.isMasterClient();
     return net.localActor() != 0 && identity.owner == net.localActor();
 }
@@ -36,12 +36,12 @@ bool NetworkView::isSceneView() const {
 }
 
 void NetworkView::rpc(std::string_view operation, RpcTarget target, std::vector<Value> args) {
-    app().network().rpc(*this, operation, target, std::move(args));
+    services().service<Service>().rpc(*this, operation, target, std::move(args));
 }
 
 void NetworkView::awake() { resolve(); }
 
-void NetworkView::onDestroy() { app().network().forget(*this); }
+void NetworkView::onDestroy() { services().service<Service>().forget(*this); }
 
 void NetworkView::describe(TypeBuilder<NetworkView>& t) { t.field("viewId", &NetworkView::viewId); }
 

@@ -3,10 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/net/embedded_server.h"
 #include "platform/net/enet_client_connection.h"
@@ -22,6 +22,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/time/time.h"
 
 namespace platform::net {
 
@@ -40,7 +41,15 @@ std::string cutToBytes(std::string text, std::size_t bytes) {
 
 }  // namespace
 
-Service::Service(App& app) : app(app) {}
+Service::Service(Scene& scene, SceneManager& scenes, Content& content, TypeRegistry& types, Time& clock,
+                 Log& log, std::string serverAddress)
+    : activeScene(scene),
+      scenes(scenes),
+      content(content),
+      types(types),
+      clock(clock),
+      log(log),
+      serverAddress(std::move(serverAddress)) {}
 
 Service::~Service() {
     if (connection) {
@@ -61,25 +70,25 @@ bool Service::connect() { return connect(gameVersionText); }
 
 bool Service::connect(std::string gameVersion) {
     if (connection) {
-        app.log().write("Connect ignored: already connected or connecting");
+        log.write("Connect ignored: already connected or connecting");
         return false;
     }
     gameVersionText = std::move(gameVersion);
     if (gameVersionText.size() > limits::gameVersionBytes || !isValidUtf8(gameVersionText)) {
-        app.log().write(concat("Connect refused: the game version must be at most ", limits::gameVersionBytes,
-                               " bytes of UTF-8"));
+        log.write(concat("Connect refused: the game version must be at most ", limits::gameVersionBytes,
+                         " bytes of UTF-8"));
         return false;
     }
     if (connector) {
         connection = connector();
     } else {
         ServerAddress address{"127.0.0.1", defaultPort};
-        const std::string& configured = app.options().serverAddress;
+        const std::string& configured = serverAddress;
         if (!configured.empty()) {
             std::string error;
             auto parsed = ServerAddress::parse(configured, &error);
             if (!parsed) {
-                app.log().write(concat("Connect refused: ", error));
+                log.write(concat("Connect refused: ", error));
                 notices.emplace_back(
                     [this, error] { notify([&](RoomCallbacks& c) { c.onDisconnected(error); }); });
                 return false;
@@ -89,12 +98,12 @@ bool Service::connect(std::string gameVersion) {
             std::string error;
             embedded = EmbeddedServer::start(defaultPort, gameVersionText, error);
             if (!embedded)
-                app.log().write(concat("Room server: using the one already on 127.0.0.1:", int(defaultPort)));
+                log.write(concat("Room server: using the one already on 127.0.0.1:", int(defaultPort)));
         }
         connection = std::make_unique<EnetClientConnection>(address, timeouts.lost);
     }
     if (!connection) {
-        app.log().write("Connect refused: no connection could be made");
+        log.write("Connect refused: no connection could be made");
         return false;
     }
     clientState = ClientState::Connecting;
@@ -126,7 +135,7 @@ void Service::disconnect() {
 
 bool Service::joinRandomRoom() {
     if (clientState != ClientState::ConnectedToMaster) {
-        app.log().write("Join random room ignored: not connected, or already in or joining a room");
+        log.write("Join random room ignored: not connected, or already in or joining a room");
         return false;
     }
     clientState = ClientState::Joining;
@@ -140,17 +149,17 @@ bool Service::createRoom(RoomOptions options) {
     if (clientState == ClientState::Joining && creationUnderWay) {
         creationUnderWay = false;
         if (options.maxPlayers != *joinOrCreateSize)
-            app.log().write(concat("Create room: the room being made holds ", *joinOrCreateSize,
-                                   " players, as asked when joining, not ", options.maxPlayers));
+            log.write(concat("Create room: the room being made holds ", *joinOrCreateSize,
+                             " players, as asked when joining, not ", options.maxPlayers));
         return true;
     }
     if (clientState != ClientState::ConnectedToMaster) {
-        app.log().write("Create room ignored: not connected, or already in or joining a room");
+        log.write("Create room ignored: not connected, or already in or joining a room");
         return false;
     }
     if (options.maxPlayers < 0 || options.maxPlayers > limits::playersPerRoom) {
-        app.log().write(concat("Create room refused: at most ", limits::playersPerRoom, " players, not ",
-                               options.maxPlayers));
+        log.write(concat("Create room refused: at most ", limits::playersPerRoom, " players, not ",
+                         options.maxPlayers));
         return false;
     }
     clientState = ClientState::Joining;
@@ -163,12 +172,12 @@ bool Service::createRoom(RoomOptions options) {
 
 bool Service::joinRandomOrCreateRoom(RoomOptions options) {
     if (clientState != ClientState::ConnectedToMaster) {
-        app.log().write("Join or create room ignored: not connected, or already in or joining a room");
+        log.write("Join or create room ignored: not connected, or already in or joining a room");
         return false;
     }
     if (options.maxPlayers < 0 || options.maxPlayers > limits::playersPerRoom) {
-        app.log().write(concat("Join or create room refused: at most ", limits::playersPerRoom,
-                               " players, not ", options.maxPlayers));
+        log.write(concat("Join or create room refused: at most ", limits::playersPerRoom, " players, not ",
+                         options.maxPlayers));
         return false;
     }
     clientState = ClientState::Joining;
@@ -180,12 +189,12 @@ bool Service::joinRandomOrCreateRoom(RoomOptions options) {
 
 bool Service::createCodeRoom(RoomOptions options) {
     if (clientState != ClientState::ConnectedToMaster) {
-        app.log().write("Create room for a code ignored: not connected, or already in or joining a room");
+        log.write("Create room for a code ignored: not connected, or already in or joining a room");
         return false;
     }
     if (options.maxPlayers == 1 || options.maxPlayers < 0 || options.maxPlayers > limits::playersPerRoom) {
-        app.log().write(concat("Create room for a code refused: 2 to ", limits::playersPerRoom,
-                               " players, not ", options.maxPlayers));
+        log.write(concat("Create room for a code refused: 2 to ", limits::playersPerRoom, " players, not ",
+                         options.maxPlayers));
         return false;
     }
     clientState = ClientState::Joining;
@@ -198,12 +207,12 @@ bool Service::createCodeRoom(RoomOptions options) {
 
 bool Service::joinRoomByCode(std::string_view typed) {
     if (clientState != ClientState::ConnectedToMaster) {
-        app.log().write("Join by code ignored: not connected, or already in or joining a room");
+        log.write("Join by code ignored: not connected, or already in or joining a room");
         return false;
     }
     std::optional<std::string> code = RoomCode::normalise(typed);
     if (!code) {
-        app.log().write("Join by code refused: a room code is six letters and digits");
+        log.write("Join by code refused: a room code is six letters and digits");
         return false;
     }
     clientState = ClientState::Joining;
@@ -216,7 +225,7 @@ bool Service::joinRoomByCode(std::string_view typed) {
 
 bool Service::leaveRoom() {
     if (clientState != ClientState::InRoom) {
-        app.log().write("Leave room ignored: not in a room");
+        log.write("Leave room ignored: not in a room");
         return false;
     }
     queue(LeaveRoom{.roomId = room.id});
@@ -246,12 +255,12 @@ const Player* Service::nextPlayer() const {
 
 void Service::setNickName(std::string name) {
     if (!isValidUtf8(name)) {
-        app.log().write("Nickname refused: not UTF-8 text");
+        log.write("Nickname refused: not UTF-8 text");
         return;
     }
     if (name.size() > limits::nickNameBytes) {
         name = cutToBytes(std::move(name), limits::nickNameBytes);
-        app.log().write(concat("Nickname cut to ", limits::nickNameBytes, " bytes: \"", name, "\""));
+        log.write(concat("Nickname cut to ", limits::nickNameBytes, " bytes: \"", name, "\""));
     }
     nick = name;
     for (Player& p : room.players)
@@ -274,12 +283,12 @@ const std::string& Service::localScene(const std::string& scene) const {
 
 void Service::loadLocally(const std::string& scene) {
     const std::string& local = localScene(scene);
-    if (local != scene && !app.content().hasScene(local)) {
-        app.log().write(concat("Scene \"", local, "\" not found: \"", scene, "\" loaded instead"));
-        app.scenes().loadScene(scene);
+    if (local != scene && !content.hasScene(local)) {
+        log.write(concat("Scene \"", local, "\" not found: \"", scene, "\" loaded instead"));
+        scenes.loadScene(scene);
         return;
     }
-    app.scenes().loadScene(local);
+    scenes.loadScene(local);
 }
 
 void Service::loadScene(std::string_view name) {
@@ -293,8 +302,8 @@ void Service::loadScene(std::string_view name) {
 
 void Service::setLinkTimeouts(LinkTimeouts t) {
     if (!(t.struggling >= 0.1 && t.struggling < t.lost && t.lost <= 60)) {
-        app.log().write(concat("Link timeouts ", t.struggling, " s and ", t.lost,
-                               " s refused: 0.1 <= struggling < lost <= 60 seconds"));
+        log.write(concat("Link timeouts ", t.struggling, " s and ", t.lost,
+                         " s refused: 0.1 <= struggling < lost <= 60 seconds"));
         return;
     }
     timeouts = t;
@@ -311,14 +320,14 @@ void Service::watchLink() {
     bool now = quiet >= timeouts.struggling;
     if (now == struggling) return;
     struggling = now;
-    app.log().write(now ? concat("Room server link struggling: nothing heard for ", timeouts.struggling, " s")
-                        : std::string("Room server link heard again"));
+    log.write(now ? concat("Room server link struggling: nothing heard for ", timeouts.struggling, " s")
+                  : std::string("Room server link heard again"));
     notify([now](RoomCallbacks& c) { c.onLinkStruggling(now); });
 }
 
 void Service::setSendRate(int perSecond) {
     if (perSecond < 1 || perSecond > 120) {
-        app.log().write(concat("Send rate ", perSecond, " refused: 1 to 120 per second"));
+        log.write(concat("Send rate ", perSecond, " refused: 1 to 120 per second"));
         return;
     }
     sendsPerSecond = perSecond;
@@ -326,7 +335,7 @@ void Service::setSendRate(int perSecond) {
 
 void Service::setStreamRate(int perSecond) {
     if (perSecond < 0 || perSecond > 120) {
-        app.log().write(concat("Stream rate ", perSecond, " refused: 0 to 120 per second"));
+        log.write(concat("Stream rate ", perSecond, " refused: 0 to 120 per second"));
         return;
     }
     streamsPerSecond = perSecond;
@@ -352,14 +361,14 @@ void Service::resolve(NetworkView& view) {
     view.resolved = true;
     if (view.viewId == 0) return;
     if (view.viewId < 0 || view.viewId >= viewsPerActor) {
-        app.log().write(concat("NetworkView on \"", view.gameObject().name(), "\": viewId ", view.viewId,
-                               " is outside 1 to ", viewsPerActor - 1, "; it stays off the network"));
+        log.write(concat("NetworkView on \"", view.gameObject().name(), "\": viewId ", view.viewId,
+                         " is outside 1 to ", viewsPerActor - 1, "; it stays off the network"));
         return;
     }
     if (NetworkView* other = findView(view.viewId); other && other != &view) {
-        app.log().write(concat("NetworkView on \"", view.gameObject().name(), "\": viewId ", view.viewId,
-                               " is already used by \"", other->gameObject().name(),
-                               "\"; it stays off the network"));
+        log.write(concat("NetworkView on \"", view.gameObject().name(), "\": viewId ", view.viewId,
+                         " is already used by \"", other->gameObject().name(),
+                         "\"; it stays off the network"));
         return;
     }
     view.identity = {view.viewId, 0, false};
@@ -382,23 +391,23 @@ Ref<GameObject> Service::spawn(const std::string& templateName, Vector3 position
                                std::int32_t id, std::int32_t owner) {
     TemplateRef tmpl;
     try {
-        if (!app.content().hasTemplate(templateName)) {
-            app.log().write(concat("Instantiate of \"", templateName, "\" dropped: no such template"));
+        if (!content.hasTemplate(templateName)) {
+            log.write(concat("Instantiate of \"", templateName, "\" dropped: no such template"));
             return {};
         }
-        tmpl = app.content().findTemplate(templateName);
+        tmpl = content.findTemplate(templateName);
     } catch (const ContentError& e) {
-        app.log().write(concat("Instantiate of \"", templateName, "\" dropped: ", e.what()));
+        log.write(concat("Instantiate of \"", templateName, "\" dropped: ", e.what()));
         return {};
     }
     if (!tmpl) return {};
     pending = PendingInstantiation{id, owner, false};
     GameObject* object = nullptr;
     try {
-        object = &app.scene().instantiate(tmpl, position, rotation.normalized());
+        object = &activeScene.instantiate(tmpl, position, rotation.normalized());
     } catch (const ContentError& e) {
         pending.reset();
-        app.log().write(concat("Instantiate of \"", templateName, "\" dropped: ", e.what()));
+        log.write(concat("Instantiate of \"", templateName, "\" dropped: ", e.what()));
         return {};
     }
     Ref<GameObject> result = object;
@@ -425,11 +434,11 @@ Ref<GameObject> Service::instantiate(std::string_view templateName, Vector3 posi
                                      int group) {
     std::string name(templateName);
     if (!inRoom()) {
-        app.log().write(concat("Instantiate of \"", name, "\" refused: not in a room"));
+        log.write(concat("Instantiate of \"", name, "\" refused: not in a room"));
         return {};
     }
     if (group != 0) {
-        app.log().write(concat("Instantiate of \"", name, "\" refused: only group 0 is carried"));
+        log.write(concat("Instantiate of \"", name, "\" refused: only group 0 is carried"));
         return {};
     }
     std::int32_t base = room.localActor * viewsPerActor;
@@ -440,7 +449,7 @@ Ref<GameObject> Service::instantiate(std::string_view templateName, Vector3 posi
         if (!findView(candidate)) id = candidate;
     }
     if (id == 0) {
-        app.log().write(concat("Instantiate of \"", name, "\" refused: no free view id"));
+        log.write(concat("Instantiate of \"", name, "\" refused: no free view id"));
         return {};
     }
     Instantiate message{.roomId = room.id,
@@ -452,7 +461,7 @@ Ref<GameObject> Service::instantiate(std::string_view templateName, Vector3 posi
                         .group = 0};
     Encoded e = encode(message);
     if (!e.error.empty()) {
-        app.log().write(concat("Instantiate of \"", name, "\" refused: ", e.error));
+        log.write(concat("Instantiate of \"", name, "\" refused: ", e.error));
         return {};
     }
     Ref<GameObject> object = spawn(name, position, rotation, id, room.localActor);
@@ -464,27 +473,25 @@ Ref<GameObject> Service::instantiate(std::string_view templateName, Vector3 posi
 bool Service::destroy(NetworkView& view) {
     std::int32_t id = view.id();
     if (id == 0) {
-        app.log().write(
-            concat("Network destroy of \"", view.gameObject().name(), "\" refused: no network id"));
+        log.write(concat("Network destroy of \"", view.gameObject().name(), "\" refused: no network id"));
         return false;
     }
     if (!view.isMine() && !isMasterClient()) {
-        app.log().write(
-            concat("Network destroy of \"", view.gameObject().name(), "\" refused: not its owner"));
+        log.write(concat("Network destroy of \"", view.gameObject().name(), "\" refused: not its owner"));
         return false;
     }
     if (inRoom()) queue(Destroy{.roomId = room.id, .actor = 0, .viewId = id});
     // Off the network at once, so that no stream update names it after this.
     noteGone(id);
     unregister(view);
-    app.scene().destroy(view.gameObject());
+    activeScene.destroy(view.gameObject());
     return true;
 }
 
 bool Service::destroy(GameObject& object) {
     NetworkView* view = object.getComponent<NetworkView>();
     if (!view) {
-        app.log().write(concat("Network destroy of \"", object.name(), "\" refused: it has no NetworkView"));
+        log.write(concat("Network destroy of \"", object.name(), "\" refused: it has no NetworkView"));
         return false;
     }
     return destroy(*view);
@@ -509,26 +516,26 @@ void Service::destroyObjectsOf(std::int32_t actor) {
         if (NetworkView* view = ref.get()) {
             noteGone(view->id());
             unregister(*view);
-            app.scene().destroy(view->gameObject());
+            activeScene.destroy(view->gameObject());
         }
 }
 
 void Service::rpc(NetworkView& view, std::string_view operation, RpcTarget target, std::vector<Value> args) {
     std::int32_t id = view.id();
     if (!inRoom()) {
-        app.log().write(concat("Remote call ", operation, " not sent: not in a room"));
+        log.write(concat("Remote call ", operation, " not sent: not in a room"));
         return;
     }
     if (id == 0) {
-        app.log().write(concat("Remote call ", operation, " not sent: \"", view.gameObject().name(),
-                               "\" has no network id"));
+        log.write(concat("Remote call ", operation, " not sent: \"", view.gameObject().name(),
+                         "\" has no network id"));
         return;
     }
     // Checked here as the receivers will check it, so that a call refused there is not sent.
     std::vector<Ref<Component>> handlers;
     std::string problem = remoteHandlers(view, operation, room.localActor, args, handlers);
     if (!problem.empty()) {
-        app.log().write(concat("Remote call ", problem, "; not sent"));
+        log.write(concat("Remote call ", problem, "; not sent"));
         return;
     }
     bool master = isMasterClient();
@@ -542,7 +549,7 @@ void Service::rpc(NetworkView& view, std::string_view operation, RpcTarget targe
                 .args = std::move(args)};
     Encoded e = encode(message);
     if (!e.error.empty()) {
-        app.log().write(concat("Remote call ", operation, " not sent: ", e.error));
+        log.write(concat("Remote call ", operation, " not sent: ", e.error));
         return;
     }
     // Queued before running here, so that whatever the handler sends follows this call.
@@ -555,7 +562,7 @@ std::string Service::remoteHandlers(NetworkView& view, std::string_view operatio
     handlers.clear();
     std::string undeclared;
     for (const auto& c : view.gameObject().components()) {
-        const OperationInfo* op = app.types().findOperation(*c, operation);
+        const OperationInfo* op = types.findOperation(*c, operation);
         if (!op) continue;
         std::string name = concat(c->typeInfo()->name, ".", operation);
         if (!op->remote) {
@@ -587,12 +594,12 @@ std::string Service::remoteHandlers(NetworkView& view, std::string_view operatio
 void Service::runRpc(std::vector<Ref<Component>>& handlers, std::string_view operation,
                      std::span<const Value> args) {
     for (auto& ref : handlers)
-        if (Component* c = ref.get()) app.types().call(*c, operation, args, app.log());
+        if (Component* c = ref.get()) types.call(*c, operation, args, log);
 }
 
 void Service::receive() {
     if (embedded)
-        for (const auto& line : embedded->takeLog()) app.log().write(concat("Room server: ", line));
+        for (const auto& line : embedded->takeLog()) log.write(concat("Room server: ", line));
     // Answers to this device's own requests that needed no server.
     auto due = std::exchange(notices, {});
     for (auto& notice : due) notice();
@@ -603,7 +610,7 @@ void Service::receive() {
         watchLink();
     }
     if (waitingForSceneLoad) {
-        if (app.scenes().loadPending()) return;
+        if (scenes.loadPending()) return;
         waitingForSceneLoad = false;
     }
     releaseHeldStreams();
@@ -616,7 +623,7 @@ void Service::receive() {
 
 void Service::send() {
     if (!connection) return;
-    double dt = app.time().unscaledDeltaTime();
+    double dt = clock.unscaledDeltaTime();
     if (inRoom() && streamsPerSecond > 0) {
         double interval = 1.0 / streamsPerSecond;
         sinceStream += dt;
@@ -651,8 +658,8 @@ void Service::writeStreams() {
         for (StreamObserver* o : observers) o->writeStream(writer);
         if (writer.count() == 0) continue;
         if (writer.count() > limits::streamValuesPerView) {
-            app.log().write(concat("Stream of view ", id, " not sent: ", writer.count(), " values (at most ",
-                                   limits::streamValuesPerView, ")"));
+            log.write(concat("Stream of view ", id, " not sent: ", writer.count(), " values (at most ",
+                             limits::streamValuesPerView, ")"));
             continue;
         }
         updates.push_back({id, writer.take()});
@@ -660,8 +667,7 @@ void Service::writeStreams() {
     if (updates.empty()) return;
     // Split to fit one datagram each, so that a lost one costs only its own updates.
     StreamBatch batch = encodeStreamBatch(room.id, 0, std::move(updates));
-    for (auto& [id, error] : batch.refused)
-        app.log().write(concat("Stream of view ", id, " not sent: ", error));
+    for (auto& [id, error] : batch.refused) log.write(concat("Stream of view ", id, " not sent: ", error));
     counters.streamUpdatesSent += batch.carried;
     for (auto& bytes : batch.messages) outbox.emplace_back(std::move(bytes), Channel::Sequenced);
 }
@@ -669,7 +675,7 @@ void Service::writeStreams() {
 void Service::queue(const Message& message, Channel channel) {
     Encoded e = encode(message);
     if (!e.error.empty()) {
-        app.log().write(concat("Message not sent: ", e.error));
+        log.write(concat("Message not sent: ", e.error));
         return;
     }
     outbox.emplace_back(std::move(e.bytes), channel);

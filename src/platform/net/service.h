@@ -22,9 +22,14 @@
 #include "platform/scene/ref.h"
 
 namespace platform {
-class App;
 class Component;
+class Content;
 class GameObject;
+class Log;
+class Scene;
+class SceneManager;
+class Time;
+class TypeRegistry;
 }  // namespace platform
 
 namespace platform::net {
@@ -50,7 +55,7 @@ struct RoomOptions {
 // The room service client of one App. Requests go out at the send rate (frame step 11); answers,
 // room events, remote calls, instantiations, destructions and stream updates are handed to the game
 // in frame step 2, in the order the server sent them. Everything received is checked first, and a
-// bad message is dropped with a log line. With no server address in the App's options, connect()
+// bad message is dropped with a log line. With no server address, connect()
 // starts a server on 127.0.0.1:47120 inside this App (or uses one already listening there).
 // A join that the server answers with a redirect to another server node is followed here: the
 // game sees the join take longer, and nothing else.
@@ -59,7 +64,9 @@ public:
     using Connector = std::function<std::unique_ptr<ClientConnection>()>;
     using Redirector = std::function<std::unique_ptr<ClientConnection>(const ServerAddress&)>;
 
-    explicit Service(App& app);
+    // `serverAddress` is "host:port", or empty for the embedded server.
+    Service(Scene& scene, SceneManager& scenes, Content& content, TypeRegistry& types, Time& clock, Log& log,
+            std::string serverAddress);
     ~Service();
     Service(const Service&) = delete;
     Service& operator=(const Service&) = delete;
@@ -277,7 +284,13 @@ private:
     // Calls every active, enabled behaviour that takes room events.
     void notify(const std::function<void(RoomCallbacks&)>& call);
 
-    App& app;
+    Scene& activeScene;
+    SceneManager& scenes;
+    Content& content;
+    TypeRegistry& types;
+    Time& clock;
+    Log& log;
+    std::string serverAddress;
     Connector connector;
     Redirector redirector;
     // A join sent on to another node: the ticket to hand in there once it has said Welcome.

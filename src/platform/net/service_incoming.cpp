@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <utility>
 
-#include "platform/app/app.h"
 #include "platform/content/content.h"
+#include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/net/enet_client_connection.h"
 #include "platform/net/join_ticket.h"
@@ -18,6 +18,7 @@
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
+#include "platform/time/time.h"
 
 namespace platform::net {
 
@@ -36,7 +37,8 @@ void Service::handleEvent(ConnectionEvent& event) {
             // Hello goes first, ahead of anything queued while connecting.
             outbox.insert(
                 outbox.begin(),
-                {encode(Hello{.protocol = protocolVersion, .gameVersion = gameVersionText, .nickName = nick}).bytes,
+                {encode(Hello{.protocol = protocolVersion, .gameVersion = gameVersionText, .nickName = nick})
+                     .bytes,
                  Channel::Reliable});
             flush();
             return;
@@ -68,7 +70,7 @@ void Service::handleMessage(const Message& message) {
 
 void Service::drop(std::string_view reason) {
     ++counters.messagesDropped;
-    app.log().write(concat("Network message dropped: ", reason));
+    log.write(concat("Network message dropped: ", reason));
 }
 
 void Service::endConnection(std::string reason) {
@@ -105,7 +107,7 @@ bool Service::fromCurrentRoom(std::uint32_t roomId, std::int32_t actor, std::str
 
 void Service::notify(const std::function<void(RoomCallbacks&)>& call) {
     std::vector<Ref<Behaviour>> targets;
-    for (const auto& object : app.scene().objects())
+    for (const auto& object : activeScene.objects())
         for (const auto& c : object->components())
             if (auto* b = dynamic_cast<Behaviour*>(c.get()); b && dynamic_cast<RoomCallbacks*>(b))
                 targets.emplace_back(b);
@@ -317,8 +319,8 @@ bool Service::masterAllows(const Instantiate& m) {
 }
 
 void Service::refuseInstantiation(const Instantiate& m, std::string_view why) {
-    app.log().write(concat("Network instantiation of \"", m.templateName, "\" (view ", m.viewId,
-                           ") by actor ", m.actor, " ", why, "; it is destroyed on every device"));
+    log.write(concat("Network instantiation of \"", m.templateName, "\" (view ", m.viewId, ") by actor ",
+                     m.actor, " ", why, "; it is destroyed on every device"));
     queue(Destroy{.roomId = room.id, .actor = 0, .viewId = m.viewId});
 }
 
@@ -331,11 +333,11 @@ void Service::handle(const Destroy& m) {
     if (!owner && m.actor != room.masterActor)
         return drop(concat("Destroy of view ", m.viewId, " by actor ", m.actor, ", who does not own it"));
     if (view->isMine())
-        app.log().write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
-                               ") was destroyed by actor ", m.actor));
+        log.write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
+                         ") was destroyed by actor ", m.actor));
     unregister(*view);
     noteGone(m.viewId);
-    app.scene().destroy(view->gameObject());
+    activeScene.destroy(view->gameObject());
 }
 
 void Service::handle(const InstantiateRefused& m) {
@@ -345,10 +347,10 @@ void Service::handle(const InstantiateRefused& m) {
     if (!view) return;
     if (!view->identity.instantiated || view->identity.owner != room.localActor)
         return drop(concat("InstantiateRefused for view ", m.viewId, ", which this device did not make"));
-    app.log().write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
-                           ") was refused by the room server: ", m.reason, "; it is destroyed here too"));
+    log.write(concat("Network object \"", view->gameObject().name(), "\" (view ", m.viewId,
+                     ") was refused by the room server: ", m.reason, "; it is destroyed here too"));
     unregister(*view);
-    app.scene().destroy(view->gameObject());
+    activeScene.destroy(view->gameObject());
 }
 
 void Service::handle(const Rpc& m) {
@@ -369,8 +371,7 @@ void Service::handle(const LoadScene& m) {
     if (m.actor != room.masterActor)
         return drop(concat("LoadScene from actor ", m.actor, ", not the master"));
     if (!syncScenes) return;
-    if (!app.content().hasScene(m.scene))
-        return drop(concat("LoadScene of \"", m.scene, "\": no such scene"));
+    if (!content.hasScene(m.scene)) return drop(concat("LoadScene of \"", m.scene, "\": no such scene"));
     loadLocally(m.scene);
     waitingForSceneLoad = true;
 }
@@ -390,7 +391,7 @@ void Service::handle(const Stream& m) {
         // The sender's own object: its creation is on the reliable channel and may come later.
         if (isValidViewId(update.viewId) && viewOwnerBlock(update.viewId) == m.actor &&
             (heldStreams.size() < streamHoldViews || heldStreams.contains(update.viewId))) {
-            heldStreams[update.viewId] = {m.actor, update.values, app.time().realtimeSinceStartup()};
+            heldStreams[update.viewId] = {m.actor, update.values, clock.realtimeSinceStartup()};
             continue;
         }
         if (unknown++ == 0) firstUnknown = update.viewId;
@@ -414,7 +415,7 @@ void Service::readStream(NetworkView& view, std::int32_t actor, std::int32_t vie
 }
 
 void Service::releaseHeldStreams() {
-    double now = app.time().realtimeSinceStartup();
+    double now = clock.realtimeSinceStartup();
     std::erase_if(goneViews, [&](const auto& entry) { return now - entry.second > streamHoldSeconds; });
     if (heldStreams.empty() || !inRoom()) return;
     int expired = 0;
@@ -436,7 +437,7 @@ void Service::releaseHeldStreams() {
 
 void Service::noteGone(std::int32_t viewId) {
     heldStreams.erase(viewId);
-    goneViews[viewId] = app.time().realtimeSinceStartup();
+    goneViews[viewId] = clock.realtimeSinceStartup();
 }
 
 }  // namespace platform::net

@@ -1,6 +1,6 @@
 #include "platform/physics/collider.h"
 
-#include "platform/app/app.h"
+#include "platform/core/service_directory.h"
 #include "platform/physics/physics_world.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/game_object.h"
@@ -9,8 +9,8 @@ namespace platform {
 
 Rigidbody* Collider::attachedRigidbody() const { return getComponent<Rigidbody>(); }
 
-void Collider::onEnable() { app().physics().add(*this); }
+void Collider::onEnable() { services().service<PhysicsWorld>().add(*this); }
 
-void Collider::onDisable() { app().physics().remove(*this); }
+void Collider::onDisable() { services().service<PhysicsWorld>().remove(*this); }
 
 }  // namespace platform

@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/app/app.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/scene/behaviour.h"
@@ -224,7 +223,7 @@ float exitDistance(Vector3 origin, Vector3 dir, Vector3 lo, Vector3 hi) {
 }  // namespace
 
 struct PhysicsWorld::Impl {
-    explicit Impl(App& app) : app(app) {
+    explicit Impl(Time& clock) : clock(clock) {
         world.setGravity(btVector3(0, -9.81f, 0));
         // Statics are moved by hand and refreshed then; only awake bodies need new bounds each step.
         world.setForceUpdateAllAabbs(false);
@@ -234,7 +233,7 @@ struct PhysicsWorld::Impl {
         for (auto& [serial, r] : records) teardown(*r);
     }
 
-    App& app;
+    Time& clock;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
     btDbvtBroadphase broadphase;
@@ -563,13 +562,13 @@ struct PhysicsWorld::Impl {
     }
 };
 
-PhysicsWorld::PhysicsWorld(App& app) : impl(std::make_unique<Impl>(app)) {}
+PhysicsWorld::PhysicsWorld(Time& clock) : impl(std::make_unique<Impl>(clock)) {}
 
 PhysicsWorld::~PhysicsWorld() = default;
 
 void PhysicsWorld::step() {
     Impl& w = *impl;
-    double now = w.app.time().timeAsDouble();
+    double now = w.clock.timeAsDouble();
     w.accumulator += now - w.lastClock;
     w.lastClock = now;
     // Also without a step, so that ray casts see what the game moved.

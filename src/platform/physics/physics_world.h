@@ -11,7 +11,7 @@
 
 namespace platform {
 
-class App;
+class Time;
 class Collider;
 class Rigidbody;
 
@@ -23,7 +23,8 @@ class Rigidbody;
 // or not), after the step, where callbacks may create, move and destroy freely.
 class PhysicsWorld {
 public:
-    explicit PhysicsWorld(App& app);
+    // Steps on the scaled clock.
+    explicit PhysicsWorld(Time& clock);
     ~PhysicsWorld();
     PhysicsWorld(const PhysicsWorld&) = delete;
     PhysicsWorld& operator=(const PhysicsWorld&) = delete;

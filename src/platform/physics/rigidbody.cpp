@@ -1,7 +1,7 @@
 #include "platform/physics/rigidbody.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/physics/physics_world.h"
 
 namespace platform {
@@ -37,9 +37,9 @@ void Rigidbody::addForce(Vector3 force, ForceMode mode) {
     }
 }
 
-void Rigidbody::onEnable() { app().physics().add(*this); }
+void Rigidbody::onEnable() { services().service<PhysicsWorld>().add(*this); }
 
-void Rigidbody::onDisable() { app().physics().remove(*this); }
+void Rigidbody::onDisable() { services().service<PhysicsWorld>().remove(*this); }
 
 void Rigidbody::describe(TypeBuilder<Rigidbody>& t) {
     t.field("mass", &Rigidbody::mass)

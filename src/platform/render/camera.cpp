@@ -4,8 +4,8 @@
 #include <cmath>
 #include <numbers>
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
@@ -20,7 +20,7 @@ Camera* Camera::main(const Scene& scene) {
 }
 
 float Camera::aspect() const {
-    const Screen& s = app().screen();
+    const Screen& s = services().service<Screen>();
     return float(s.width()) / float(s.height());
 }
 
@@ -37,12 +37,12 @@ Vector3 Camera::worldToScreenPoint(Vector3 world) const {
     float t = tanHalfFov();
     float ndcX = local.x / (depthForDivide * t * aspect());
     float ndcY = local.y / (depthForDivide * t);
-    const Screen& s = app().screen();
+    const Screen& s = services().service<Screen>();
     return {(ndcX + 1) * 0.5f * float(s.width()), (ndcY + 1) * 0.5f * float(s.height()), z};
 }
 
 Vector3 Camera::viewDirection(Vector2 screen) const {
-    const Screen& s = app().screen();
+    const Screen& s = services().service<Screen>();
     float ndcX = screen.x / float(s.width()) * 2 - 1;
     float ndcY = screen.y / float(s.height()) * 2 - 1;
     float t = tanHalfFov();

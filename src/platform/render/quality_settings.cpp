@@ -7,10 +7,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/app/app.h"
 #include "platform/content/codec.h"
 #include "platform/content/json_cursor.h"
 #include "platform/content/json_text.h"
+#include "platform/core/log.h"
 
 namespace platform {
 
@@ -73,10 +73,10 @@ QualityPreset parseLevel(const JsonCursor& c) {
 }
 }  // namespace
 
-QualitySettings::QualitySettings(App& app) {
+QualitySettings::QualitySettings(const std::filesystem::path& contentDir, Log& log) {
     presets = builtInLevels();
     level = 3;
-    load(app.options().contentDir / "quality.json", app.log());
+    load(contentDir / "quality.json", log);
     setQualityLevel(level);
 }
 

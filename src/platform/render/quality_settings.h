@@ -9,7 +9,6 @@
 
 namespace platform {
 
-class App;
 class Log;
 
 enum class AnisotropicFiltering { Disable, Enable, ForceEnable };
@@ -36,7 +35,8 @@ struct QualityPreset {
 // A missing or bad file is logged and the built-in levels are used.
 class QualitySettings {
 public:
-    explicit QualitySettings(App& app);
+    // Reads content/quality.json from `contentDir`.
+    QualitySettings(const std::filesystem::path& contentDir, Log& log);
 
     int antiAliasing = 0;
     int vSyncCount = 1;

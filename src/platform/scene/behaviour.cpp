@@ -1,7 +1,7 @@
 #include "platform/scene/behaviour.h"
 
-#include "platform/app/app.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/time/routine_scheduler.h"
 
 namespace platform {
@@ -11,19 +11,19 @@ bool Behaviour::isActiveAndEnabled() const { return enabled && gameObject().acti
 void Behaviour::startRoutine(Routine routine) {
     // A routine never runs for an object that is inactive or on its way out.
     if (!gameObject().activeInHierarchy() || destroyRequested()) return;
-    app().routines().start(*this, std::move(routine));
+    scene().routines().start(*this, std::move(routine));
 }
 
-void Behaviour::stopAllRoutines() { app().routines().stopAll(*this); }
+void Behaviour::stopAllRoutines() { scene().routines().stopAll(*this); }
 
 void Behaviour::invoke(std::string_view operation, float delay) {
-    app().routines().invoke(*this, operation, delay, 0, false);
+    scene().routines().invoke(*this, operation, delay, 0, false);
 }
 
 void Behaviour::invokeRepeating(std::string_view operation, float first, float interval) {
-    app().routines().invoke(*this, operation, first, interval, true);
+    scene().routines().invoke(*this, operation, first, interval, true);
 }
 
-void Behaviour::cancelInvoke() { app().routines().cancelInvokes(*this); }
+void Behaviour::cancelInvoke() { scene().routines().cancelInvokes(*this); }
 
 }  // namespace platform

@@ -11,6 +11,7 @@ class App;
 class Behaviour;
 class GameObject;
 class Scene;
+class ServiceDirectory;
 class Transform;
 struct TypeInfo;
 
@@ -22,6 +23,8 @@ public:
     Transform& transform() const;
     Scene& scene() const;
     App& app() const;
+    // The App's services, for an engine component to find the one it registers with.
+    ServiceDirectory& services() const;
 
     template <class T>
     T* getComponent() const;

@@ -37,5 +37,6 @@ void ComponentDelete::operator()(Component* component) const {
 Transform& Component::transform() const { return owner->transform(); }
 Scene& Component::scene() const { return owner->scene(); }
 App& Component::app() const { return owner->app(); }
+ServiceDirectory& Component::services() const { return owner->scene().services(); }
 
 }  // namespace platform

@@ -4,8 +4,9 @@
 #include <cassert>
 #include <unordered_set>
 
-#include "platform/app/app.h"
 #include "platform/content/content.h"
+#include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_names.h"
@@ -16,7 +17,15 @@ namespace platform {
 
 void ObjectRelease::operator()(GameObject* object) const { pool->release(object); }
 
-Scene::Scene(App& app) : application(app), byName(&GameObject::namePlace), byTag(&GameObject::tagPlace) {}
+Scene::Scene(App& app, ServiceDirectory& services, ObjectTable& objects, TypeRegistry& types,
+             RoutineScheduler& routines)
+    : application(app),
+      directory(services),
+      table(objects),
+      types(types),
+      scheduler(routines),
+      byName(&GameObject::namePlace),
+      byTag(&GameObject::tagPlace) {}
 
 Scene::~Scene() {
     // Free children before parents so no component outlives its object's parent links.
@@ -33,18 +42,18 @@ Scene::~Scene() {
             }
     }
     // Every behaviour goes: one pass over the routines, not one per behaviour.
-    application.routines().stopEveryRoutine();
+    scheduler.stopEveryRoutine();
     allObjects.clear();
 }
 
 GameObject& Scene::makeObject(std::string name) {
     ObjectList::Slot object(objectPool.create(), ObjectRelease{&objectPool});
     GameObject& go = *object;
-    go.registerIn(application.objects(), nextSerial++);
+    go.registerIn(table, nextSerial++);
     go.owningScene = this;
     go.objectName = std::move(name);
     Transform& transform = go.ownTransform;
-    transform.registerIn(application.objects(), nextSerial++);
+    transform.registerIn(table, nextSerial++);
     transform.owner = &go;
     transform.hasAwoken = true;
     go.componentList.push_back(ComponentPtr(&transform));
@@ -61,21 +70,22 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
     return go;
 }
 
+// The content is built after the scene it fills, so the scene finds it when a template is copied.
 GameObject& Scene::instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
                                Transform* parent) {
-    return application.content().instantiate(*tmpl, &position, &rotation, parent);
+    return directory.service<Content>().instantiate(*tmpl, &position, &rotation, parent);
 }
 
 GameObject& Scene::instantiate(const TemplateRef& tmpl, Transform* parent) {
-    return application.content().instantiate(*tmpl, nullptr, nullptr, parent);
+    return directory.service<Content>().instantiate(*tmpl, nullptr, nullptr, parent);
 }
 
 Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> component,
                                   std::type_index type, bool awakeNow) {
     Component& c = *component;
-    c.registerIn(application.objects(), nextSerial++);
+    c.registerIn(table, nextSerial++);
     c.owner = &owner;
-    c.type = application.types().find(type);
+    c.type = types.find(type);
     owner.componentList.push_back(ComponentPtr(component.release()));
     auto& sameType = byType[type];  // a map's values stay where they are as it grows
     c.typeList = &sameType;
@@ -103,7 +113,7 @@ void Scene::enable(Component& c) {
 void Scene::disable(Component& c) {
     if (!c.hasAwoken) return;
     c.onDisable();
-    if (auto* b = c.asBehaviour) application.routines().stopAll(*b);
+    if (auto* b = c.asBehaviour) scheduler.stopAll(*b);
 }
 
 void Scene::awakeTree(GameObject& root) {
@@ -258,7 +268,7 @@ void Scene::destroy(Object& target, float seconds) {
         destroy(target);
         return;
     }
-    application.routines().destroyLater(target, seconds);
+    scheduler.destroyLater(target, seconds);
 }
 
 void Scene::destroyNow(Object& target) {
@@ -287,8 +297,8 @@ void Scene::destroyComponentNow(Component& component) {
     if (owner.hierarchyActive) disable(component);
     if (component.hasAwoken) component.onDestroy();
     if (auto* b = component.asBehaviour) {
-        application.routines().stopAll(*b);
-        application.routines().cancelInvokes(*b);
+        scheduler.stopAll(*b);
+        scheduler.cancelInvokes(*b);
         behaviours[b->updateSlot] = nullptr;
         ++behaviourHoles;
     }
@@ -351,7 +361,7 @@ void Scene::flushDestroyed() {
         std::vector<ObjectTable::Handle> batch;
         batch.swap(destroyQueue);
         for (auto handle : batch)
-            if (Object* o = application.objects().get(handle)) destroyNow(*o);
+            if (Object* o = table.get(handle)) destroyNow(*o);
     }
     closeHoles();
 }

@@ -22,7 +22,11 @@ class App;
 class Behaviour;
 class Component;
 class GameObject;
+class ObjectTable;
+class RoutineScheduler;
+class ServiceDirectory;
 class Transform;
+class TypeRegistry;
 
 // Hands a game object back to the pool its scene made it from.
 struct ObjectRelease {
@@ -81,12 +85,16 @@ public:
         std::size_t live;
     };
 
-    explicit Scene(App& app);
+    // The App is only named here: game code reaches it through a behaviour's app().
+    Scene(App& app, ServiceDirectory& services, ObjectTable& objects, TypeRegistry& types,
+          RoutineScheduler& routines);
     ~Scene();
     Scene(const Scene&) = delete;
     Scene& operator=(const Scene&) = delete;
 
     App& app() const { return application; }
+    ServiceDirectory& services() const { return directory; }
+    RoutineScheduler& routines() const { return scheduler; }
     // Name of the scene content last loaded ("" before any load).
     const std::string& name() const { return sceneName; }
 
@@ -171,6 +179,10 @@ private:
     Ref<GameObject> firstActive(const ObjectIndex& index, std::string_view key) const;
 
     App& application;
+    ServiceDirectory& directory;
+    ObjectTable& table;
+    TypeRegistry& types;
+    RoutineScheduler& scheduler;
     std::string sceneName;
     std::uint64_t nextSerial = 1;
     // Declared before the objects, so that it outlives them.

@@ -1,8 +1,8 @@
 #include "platform/scene/scene_manager.h"
 
-#include "platform/app/app.h"
 #include "platform/content/content.h"
 #include "platform/content/content_error.h"
+#include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/scene/scene.h"
 
@@ -12,25 +12,25 @@ void SceneManager::loadScene(std::string_view name) { requested = std::string(na
 
 void SceneManager::loadSceneNow(std::string_view name) {
     requested.reset();
-    app.content().loadScene(name);
-    app.sceneLoaded();
-    for (auto& l : listeners) l(app.scene().name());
+    content.loadScene(name);
+    sceneLoaded();
+    for (auto& l : listeners) l(scene.name());
 }
 
-const std::string& SceneManager::activeSceneName() const { return app.scene().name(); }
+const std::string& SceneManager::activeSceneName() const { return scene.name(); }
 
 void SceneManager::performPendingLoad() {
     if (!requested) return;
     std::string name = std::move(*requested);
     requested.reset();
-    if (!app.content().hasScene(name)) {
-        app.log().write(concat("Scene load refused: no scene \"", name, "\""));
+    if (!content.hasScene(name)) {
+        log.write(concat("Scene load refused: no scene \"", name, "\""));
         return;
     }
     try {
         loadSceneNow(name);
     } catch (const ContentError& e) {
-        app.log().write(concat("Scene load failed: ", e.what()));
+        log.write(concat("Scene load failed: ", e.what()));
     }
 }
 

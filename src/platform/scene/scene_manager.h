@@ -4,17 +4,23 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
-class App;
+class Content;
+class Log;
+class Scene;
 
 // Scene loading by name. A load asked for during a frame happens at the very end of that frame,
 // after deferred destruction; persistent objects and the App's shared values stay.
 class SceneManager {
 public:
-    explicit SceneManager(App& app) : app(app) {}
+    // `sceneLoaded` is the App's scene-load sequence, run once a new scene's objects are awoken and
+    // before the listeners here.
+    SceneManager(Scene& scene, Content& content, Log& log, std::function<void()> sceneLoaded)
+        : scene(scene), content(content), log(log), sceneLoaded(std::move(sceneLoaded)) {}
 
     void loadScene(std::string_view name);
     // At once, outside the frame (start-up, tests). Throws ContentError for bad content; the
@@ -32,7 +38,10 @@ public:
     }
 
 private:
-    App& app;
+    Scene& scene;
+    Content& content;
+    Log& log;
+    std::function<void()> sceneLoaded;
     std::optional<std::string> requested;
     std::vector<std::function<void(const std::string&)>> listeners;
 };

@@ -6,7 +6,7 @@
 namespace platform {
 
 void Button::onPointerClick(const PointerEventData&) {
-    if (isInteractable()) onClick.invoke(app());
+    if (isInteractable()) onClick.invoke(services());
 }
 
 void Button::describe(TypeBuilder<Button>& t) {

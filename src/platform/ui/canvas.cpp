@@ -6,10 +6,10 @@
 #include <string_view>
 #include <utility>
 
-#include "platform/app/app.h"
 #include "platform/content/codec.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/vector2_codec.h"
+#include "platform/core/service_directory.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
 
@@ -30,7 +30,7 @@ struct EnumNames<CanvasScaleMode> {
 
 float Canvas::scale() const {
     if (scaleMode == CanvasScaleMode::ConstantPixelSize) return scaleFactor > 0 ? scaleFactor : 1;
-    const Screen& screen = app().screen();
+    const Screen& screen = services().service<Screen>();
     if (referenceResolution.x <= 0 || referenceResolution.y <= 0) return 1;
     // Blend in log space, so that a screen twice as wide and half as high comes out at 1.
     float logWidth = std::log2(float(screen.width()) / referenceResolution.x);

@@ -1,12 +1,16 @@
 #include "platform/ui/cursor.h"
 
-#include "platform/app/app.h"
+#include "platform/core/service_directory.h"
 #include "platform/ui/user_interface.h"
 
 namespace platform {
 
-void Cursor::set(App& app, const Sprite& sprite, Vector2 hotspot) { app.ui().setCursor(sprite, hotspot); }
+void Cursor::set(ServiceDirectory& services, const Sprite& sprite, Vector2 hotspot) {
+    services.service<UserInterface>().setCursor(sprite, hotspot);
+}
 
-const CursorState& Cursor::current(App& app) { return app.ui().cursor(); }
+const CursorState& Cursor::current(ServiceDirectory& services) {
+    return services.service<UserInterface>().cursor();
+}
 
 }  // namespace platform

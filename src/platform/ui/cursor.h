@@ -5,7 +5,7 @@
 
 namespace platform {
 
-class App;
+class ServiceDirectory;
 
 // The pointer's picture; no sprite is the system's own arrow.
 struct CursorState {
@@ -15,8 +15,8 @@ struct CursorState {
 
 class Cursor {
 public:
-    static void set(App& app, const Sprite& sprite, Vector2 hotspot);
-    static const CursorState& current(App& app);
+    static void set(ServiceDirectory& services, const Sprite& sprite, Vector2 hotspot);
+    static const CursorState& current(ServiceDirectory& services);
 };
 
 }  // namespace platform

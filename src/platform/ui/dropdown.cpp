@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/scene/game_object.h"
 #include "platform/ui/rect_transform.h"
 #include "platform/ui/ui_event_codec.h"
@@ -18,7 +18,7 @@ void Dropdown::setValue(int value) {
     if (v == current) return;
     current = v;
     refreshCaption();
-    onValueChanged.invoke(app(), current);
+    onValueChanged.invoke(services(), current);
 }
 
 void Dropdown::setValueWithoutNotify(int value) {
@@ -42,14 +42,14 @@ void Dropdown::refreshCaption() {
         caption->text = current < int(options.size()) ? options[std::size_t(current)] : std::string();
 }
 
-bool Dropdown::isExpanded() const { return app().ui().openDropdown() == this; }
+bool Dropdown::isExpanded() const { return services().service<UserInterface>().openDropdown() == this; }
 
 void Dropdown::show() {
-    if (isInteractable() && !options.empty()) app().ui().setOpenDropdown(this);
+    if (isInteractable() && !options.empty()) services().service<UserInterface>().setOpenDropdown(this);
 }
 
 void Dropdown::hide() {
-    if (isExpanded()) app().ui().setOpenDropdown(nullptr);
+    if (isExpanded()) services().service<UserInterface>().setOpenDropdown(nullptr);
 }
 
 Rect Dropdown::optionRect(int index) const {

@@ -1,12 +1,16 @@
 #include "platform/ui/event_system.h"
 
-#include "platform/app/app.h"
+#include "platform/core/service_directory.h"
 #include "platform/ui/user_interface.h"
 
 namespace platform {
 
-bool EventSystem::isPointerOverUI(App& app) { return app.ui().isPointerOverUI(); }
+bool EventSystem::isPointerOverUI(ServiceDirectory& services) {
+    return services.service<UserInterface>().isPointerOverUI();
+}
 
-bool EventSystem::isPointerOverUI(App& app, int fingerId) { return app.ui().isPointerOverUI(fingerId); }
+bool EventSystem::isPointerOverUI(ServiceDirectory& services, int fingerId) {
+    return services.service<UserInterface>().isPointerOverUI(fingerId);
+}
 
 }  // namespace platform

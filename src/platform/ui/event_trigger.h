@@ -27,12 +27,12 @@ public:
     UiEvent<> pointerClick;
     UiEvent<> drag;
 
-    void onPointerEnter(const PointerEventData&) override { pointerEnter.invoke(app()); }
-    void onPointerExit(const PointerEventData&) override { pointerExit.invoke(app()); }
-    void onPointerDown(const PointerEventData&) override { pointerDown.invoke(app()); }
-    void onPointerUp(const PointerEventData&) override { pointerUp.invoke(app()); }
-    void onPointerClick(const PointerEventData&) override { pointerClick.invoke(app()); }
-    void onDrag(const PointerEventData&) override { drag.invoke(app()); }
+    void onPointerEnter(const PointerEventData&) override { pointerEnter.invoke(services()); }
+    void onPointerExit(const PointerEventData&) override { pointerExit.invoke(services()); }
+    void onPointerDown(const PointerEventData&) override { pointerDown.invoke(services()); }
+    void onPointerUp(const PointerEventData&) override { pointerUp.invoke(services()); }
+    void onPointerClick(const PointerEventData&) override { pointerClick.invoke(services()); }
+    void onDrag(const PointerEventData&) override { drag.invoke(services()); }
 
     static void describe(TypeBuilder<EventTrigger>& t);
 };

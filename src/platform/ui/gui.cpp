@@ -1,14 +1,16 @@
 #include "platform/ui/gui.h"
 
-#include "platform/app/app.h"
+#include "platform/core/service_directory.h"
 #include "platform/ui/user_interface.h"
 
 namespace platform {
 
-void GUI::box(App& app, Rect rect, const GUIStyle& style) { app.ui().box(rect, style); }
+void GUI::box(ServiceDirectory& services, Rect rect, const GUIStyle& style) {
+    services.service<UserInterface>().box(rect, style);
+}
 
-void GUI::box(App& app, Rect rect, const std::string& text, const GUIStyle& style) {
-    app.ui().box(rect, style, text);
+void GUI::box(ServiceDirectory& services, Rect rect, const std::string& text, const GUIStyle& style) {
+    services.service<UserInterface>().box(rect, style, text);
 }
 
 }  // namespace platform

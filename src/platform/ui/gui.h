@@ -7,7 +7,7 @@
 
 namespace platform {
 
-class App;
+class ServiceDirectory;
 
 // One box drawn in a GUI pass, in GUI coordinates: pixels, origin at the top left of the screen.
 struct GuiBox {
@@ -20,8 +20,8 @@ struct GuiBox {
 // pass are kept for the renderer and the state dump.
 class GUI {
 public:
-    static void box(App& app, Rect rect, const GUIStyle& style);
-    static void box(App& app, Rect rect, const std::string& text, const GUIStyle& style);
+    static void box(ServiceDirectory& services, Rect rect, const GUIStyle& style);
+    static void box(ServiceDirectory& services, Rect rect, const std::string& text, const GUIStyle& style);
 };
 
 }  // namespace platform

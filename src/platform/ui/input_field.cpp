@@ -1,7 +1,7 @@
 #include "platform/ui/input_field.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/service_directory.h"
 #include "platform/input/input.h"
 #include "platform/ui/ui_event_codec.h"
 #include "platform/ui/user_interface.h"
@@ -18,7 +18,7 @@ void InputField::setText(std::string text) {
     text = limited(std::move(text));
     if (text == value) return;
     setTextWithoutNotify(std::move(text));
-    onValueChanged.invoke(app(), value);
+    onValueChanged.invoke(services(), value);
 }
 
 void InputField::setTextWithoutNotify(std::string text) {
@@ -26,16 +26,16 @@ void InputField::setTextWithoutNotify(std::string text) {
     if (Text* shown = textComponent.get()) shown->text = value;
 }
 
-bool InputField::isFocused() const { return app().ui().focusedInputField() == this; }
+bool InputField::isFocused() const { return services().service<UserInterface>().focusedInputField() == this; }
 
 void InputField::activate() {
-    if (isInteractable()) app().ui().setFocusedInputField(this);
+    if (isInteractable()) services().service<UserInterface>().setFocusedInputField(this);
 }
 
 void InputField::deactivate() {
     if (!isFocused()) return;
-    app().ui().setFocusedInputField(nullptr);
-    onEndEdit.invoke(app(), value);
+    services().service<UserInterface>().setFocusedInputField(nullptr);
+    onEndEdit.invoke(services(), value);
 }
 
 void InputField::typeFrom(const Input& input) {

@@ -1,21 +1,25 @@
 #include "platform/ui/operation_binding.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
+#include "platform/content/value_json.h"
+#include "platform/core/log.h"
+#include "platform/core/service_directory.h"
 #include "platform/core/text_format.h"
 
 namespace platform {
 
-void OperationBinding::invoke(App& app, const Value* eventValue) const {
+void OperationBinding::invoke(ServiceDirectory& services, const Value* eventValue) const {
+    Log& log = services.service<Log>();
+    const TypeRegistry& types = services.service<TypeRegistry>();
     Component* c = target.get();
     if (!c) {
-        app.log().write(concat("Widget event: the target of ", operation, " is gone"));
+        log.write(concat("Widget event: the target of ", operation, " is gone"));
         return;
     }
     if (passValue && eventValue) {
-        app.types().call(*c, operation, std::span<const Value>(eventValue, 1), app.log());
+        types.call(*c, operation, std::span<const Value>(eventValue, 1), log);
     } else {
-        app.types().call(*c, operation, args, app.log());
+        types.call(*c, operation, args, log);
     }
 }
 

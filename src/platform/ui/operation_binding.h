@@ -9,7 +9,7 @@
 
 namespace platform {
 
-class App;
+class ServiceDirectory;
 
 // A widget event's call of a registered operation by name, as content sets it:
 //   { "object": "Manager", "component": "Manager", "operation": "startGame", "args": [] }
@@ -21,7 +21,7 @@ struct OperationBinding {
     bool passValue = false;
 
     // Through the type registry; a target that is gone or a refused call leaves a log line.
-    void invoke(App& app, const Value* eventValue) const;
+    void invoke(ServiceDirectory& services, const Value* eventValue) const;
 };
 
 }  // namespace platform

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
@@ -47,7 +46,7 @@ bool within(const GameObject* object, const GameObject& root) {
 }  // namespace
 
 std::vector<PointerDispatcher::Sample> PointerDispatcher::samples() {
-    const Input& in = app.input();
+    const Input& in = input;
     std::vector<Sample> out;
     if (in.touchCount() > 0) {
         mouseFollowsTouch = true;

@@ -8,8 +8,8 @@
 
 namespace platform {
 
-class App;
 class GameObject;
+class Input;
 class UserInterface;
 
 // Turns the frame's mouse and touches into pointer events on widgets. Each touch is a pointer of its
@@ -17,7 +17,7 @@ class UserInterface;
 // it moves or is pressed again (until then it merely follows the first finger).
 class PointerDispatcher {
 public:
-    PointerDispatcher(App& app, UserInterface& ui) : app(app), ui(ui) {}
+    PointerDispatcher(const Input& input, UserInterface& ui) : input(input), ui(ui) {}
     void process();
 
 private:
@@ -44,7 +44,7 @@ private:
     // Pressing outside an open drop-down's list closes it and the press goes no further.
     bool pressTakenByDropdown(GameObject* hit, Vector2 position);
 
-    App& app;
+    const Input& input;
     UserInterface& ui;
     std::map<int, State> states;
     bool mouseFollowsTouch = false;

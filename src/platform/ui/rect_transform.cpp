@@ -1,9 +1,11 @@
 #include "platform/ui/rect_transform.h"
 
-#include "platform/app/app.h"
 #include "platform/content/type_registry.h"
 #include "platform/content/vector2_codec.h"
+#include "platform/core/service_directory.h"
+#include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/ui_space.h"
 
@@ -15,7 +17,8 @@ Vector2 lerp(Vector2 a, Vector2 b, Vector2 t) { return {a.x + (b.x - a.x) * t.x,
 
 UiSpace parentSpace(const GameObject& object) {
     Transform* parent = object.transform().parent();
-    return parent ? UiSpace::of(parent->gameObject()) : UiSpace::screen(object.app().screen());
+    return parent ? UiSpace::of(parent->gameObject())
+                  : UiSpace::screen(object.scene().services().service<Screen>());
 }
 
 bool isRootCanvasObject(const GameObject& object) {
@@ -75,7 +78,7 @@ void RectTransform::setParent(Transform* parent, bool keepScreenPlacement) {
     UiSpace before = UiSpace::of(gameObject());
     transform().setParent(parent, false);
     if (transform().parent() != parent) return;  // refused: a parent inside its own subtree
-    UiSpace to = parent ? UiSpace::of(parent->gameObject()) : UiSpace::screen(app().screen());
+    UiSpace to = parent ? UiSpace::of(parent->gameObject()) : UiSpace::screen(services().service<Screen>());
     auto kind = [](const UiSpace& s) { return s.canvas ? int(s.canvas->renderMode) : -1; };
     if (kind(before) != kind(to)) return;
     if (before.canvas && before.canvas->renderMode == RenderMode::WorldSpace && before.canvas != to.canvas)

@@ -21,7 +21,7 @@ void Slider::setValue(float value) {
     if (v == current) return;
     current = v;
     refreshVisuals();
-    onValueChanged.invoke(app(), current);
+    onValueChanged.invoke(services(), current);
 }
 
 void Slider::setValueWithoutNotify(float value) {

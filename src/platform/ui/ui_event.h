@@ -26,14 +26,14 @@ public:
 
     // Bindings in file order, then listeners in the order they were added. Works on copies, so a
     // handler may add listeners or destroy the widget.
-    void invoke(App& app, A... args) const {
+    void invoke(ServiceDirectory& services, A... args) const {
         auto bindingsNow = bound;
         auto listenersNow = listeners;
         if constexpr (sizeof...(A) == 1) {
             Value v(args...);
-            for (const auto& b : bindingsNow) b.invoke(app, &v);
+            for (const auto& b : bindingsNow) b.invoke(services, &v);
         } else {
-            for (const auto& b : bindingsNow) b.invoke(app, nullptr);
+            for (const auto& b : bindingsNow) b.invoke(services, nullptr);
         }
         for (const auto& l : listenersNow) l(args...);
     }

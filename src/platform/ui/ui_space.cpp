@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <vector>
 
-#include "platform/app/app.h"
+#include "platform/core/service_directory.h"
 #include "platform/render/camera.h"
 #include "platform/render/screen.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/layout_group.h"
 #include "platform/ui/rect_transform.h"
@@ -29,7 +30,7 @@ UiSpace UiSpace::root(const Canvas& canvas) {
     UiSpace s;
     s.canvas = &canvas;
     if (canvas.renderMode == RenderMode::ScreenSpaceOverlay) {
-        const Screen& screen = canvas.app().screen();
+        const Screen& screen = canvas.services().service<Screen>();
         float k = canvas.scale();
         s.rect = {0, 0, float(screen.width()) / k, float(screen.height()) / k};
         s.scale = {k, k};
@@ -59,7 +60,7 @@ UiSpace UiSpace::of(const GameObject& object) {
         parent = chain[top];
         next = top;
     } else {
-        space = screen(object.app().screen());
+        space = screen(object.scene().services().service<Screen>());
         next = chain.size();
     }
     while (next-- > 0) {

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/scene.h"
 #include "platform/ui/canvas.h"
 #include "platform/ui/canvas_group.h"
 #include "platform/ui/dropdown.h"
@@ -64,16 +64,17 @@ struct Walk {
 };
 }  // namespace
 
-UserInterface::UserInterface(App& app)
-    : app(app),
-      spriteLibrary(std::make_unique<SpriteLibrary>(app.content(), app.log())),
-      dispatcher(std::make_unique<PointerDispatcher>(app, *this)) {}
+UserInterface::UserInterface(Scene& scene, Input& input, Content& content, Log& log)
+    : scene(scene),
+      input(input),
+      spriteLibrary(std::make_unique<SpriteLibrary>(content, log)),
+      dispatcher(std::make_unique<PointerDispatcher>(input, *this)) {}
 
 UserInterface::~UserInterface() = default;
 
 void UserInterface::processEvents() {
     dispatcher->process();
-    if (InputField* f = inputFocused.get()) f->typeFrom(app.input());
+    if (InputField* f = inputFocused.get()) f->typeFrom(input);
 }
 
 void UserInterface::setOpenDropdown(Dropdown* d) { dropdownOpen = d; }
@@ -99,7 +100,7 @@ std::vector<UiDrawItem> UserInterface::drawList() const { return collect(false);
 
 std::vector<UiDrawItem> UserInterface::collect(bool pointerOnly) const {
     Walk walk;
-    for (const Canvas* canvas : app.scene().findObjectsOfType<Canvas>()) {
+    for (const Canvas* canvas : scene.findObjectsOfType<Canvas>()) {
         if (!canvas->enabled || !canvas->isRootCanvas()) continue;
         if (pointerOnly && canvas->renderMode == RenderMode::WorldSpace) continue;
         const GameObject& go = canvas->gameObject();
@@ -130,10 +131,10 @@ bool UserInterface::overUIAt(Vector2 screen) const {
     return hitTest(screen) != nullptr;
 }
 
-bool UserInterface::isPointerOverUI() const { return overUIAt(app.input().mousePosition()); }
+bool UserInterface::isPointerOverUI() const { return overUIAt(input.mousePosition()); }
 
 bool UserInterface::isPointerOverUI(int fingerId) const {
-    const Touch* t = app.input().findTouch(fingerId);
+    const Touch* t = input.findTouch(fingerId);
     return t && overUIAt(t->position);
 }
 

@@ -11,12 +11,15 @@
 
 namespace platform {
 
-class App;
+class Content;
 class Dropdown;
 class GameObject;
 class Graphic;
+class Input;
 class InputField;
+class Log;
 class PointerDispatcher;
+class Scene;
 class SpriteLibrary;
 
 // One graphic to draw, in draw order.
@@ -33,7 +36,7 @@ struct UiDrawItem {
 // Widget geometry is computed on demand, which is cheap for interfaces of a few hundred widgets.
 class UserInterface {
 public:
-    explicit UserInterface(App& app);
+    UserInterface(Scene& scene, Input& input, Content& content, Log& log);
     ~UserInterface();
     UserInterface(const UserInterface&) = delete;
     UserInterface& operator=(const UserInterface&) = delete;
@@ -75,7 +78,8 @@ private:
     std::vector<UiDrawItem> collect(bool pointerOnly) const;
     bool overUIAt(Vector2 screen) const;
 
-    App& app;
+    Scene& scene;
+    Input& input;
     std::unique_ptr<SpriteLibrary> spriteLibrary;
     std::unique_ptr<PointerDispatcher> dispatcher;
     std::vector<GuiBox> currentBoxes;

@@ -8,6 +8,10 @@
 
 #include "platform/ads/simulated_ad_network.h"
 #include "platform/ads/window/house_ad_painter.h"
+#include "platform/core/log.h"
+#include "platform/core/service_directory.h"
+#include "platform/fx/particle_world.h"
+#include "platform/input/input.h"
 #include "platform/render/camera.h"
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
@@ -22,6 +26,7 @@
 #include "platform/render/window/world_quad_pass.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/transform.h"
+#include "platform/ui/user_interface.h"
 
 namespace platform {
 
@@ -47,13 +52,21 @@ int supportedSamples(int asked, int max) {
 }
 }  // namespace
 
-GlRenderer::GlRenderer(App& app)
-    : target(std::make_unique<SceneTarget>()),
+GlRenderer::GlRenderer(ServiceDirectory& services)
+    : screen(services.service<Screen>()),
+      quality(services.service<QualitySettings>()),
+      renderSettings(services.service<RenderSettings>()),
+      scene(services.service<Scene>()),
+      particles(services.service<ParticleWorld>()),
+      ui(services.service<UserInterface>()),
+      input(services.service<Input>()),
+      adNetwork(services.service<ads::SimulatedAdNetwork>()),
+      target(std::make_unique<SceneTarget>()),
       meshes(std::make_unique<MeshPass>()),
       surfaces(std::make_unique<ProceduralTextures>()),
       shadows(std::make_unique<ShadowMap>()),
       quads(std::make_unique<WorldQuadPass>()),
-      imgui(std::make_unique<ImGuiGlBackend>(fontFile, app.log())),
+      imgui(std::make_unique<ImGuiGlBackend>(fontFile, services.service<Log>())),
       painter(std::make_unique<UiPainter>(*imgui)),
       adPainter(std::make_unique<ads::HouseAdPainter>(*imgui)) {
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -61,13 +74,13 @@ GlRenderer::GlRenderer(App& app)
 
 GlRenderer::~GlRenderer() = default;
 
-void GlRenderer::render(App& app) {
-    int w = app.screen().width(), h = app.screen().height();
-    const QualitySettings& q = app.quality();
+void GlRenderer::render() {
+    int w = screen.width(), h = screen.height();
+    const QualitySettings& q = quality;
     float aspect = float(w) / float(h);
 
     ViewFrustum view = defaultView(aspect);
-    if (const Camera* cam = Camera::main(app.scene())) {
+    if (const Camera* cam = Camera::main(scene)) {
         view.position = cam->transform().position();
         view.rotation = cam->transform().rotation();
         view.fieldOfView = std::clamp(cam->fieldOfView, 1.0f, 179.0f);
@@ -79,7 +92,7 @@ void GlRenderer::render(App& app) {
     stats = {};
     float pixelsPerUnit =
         float(h) / (2 * std::tan(view.fieldOfView * 0.5f * std::numbers::pi_v<float> / 180.0f));
-    stats.meshes = meshes->collect(app.scene(), view.position, pixelsPerUnit);
+    stats.meshes = meshes->collect(scene, view.position, pixelsPerUnit);
 
     int cascades = q.shadowCascades == 2 || q.shadowCascades == 4 ? q.shadowCascades : 0;
     float distance = std::min(q.shadowDistance, view.farPlane);
@@ -104,7 +117,7 @@ void GlRenderer::render(App& app) {
     Lighting lighting;
     lighting.toLight = -sunDirection;
     lighting.lightColor = sunlight;
-    lighting.ambient = app.renderSettings().ambientLight;
+    lighting.ambient = renderSettings.ambientLight;
     lighting.eye = view.position;
     lighting.eyeForward = view.rotation * Vector3::forward();
     Matrix4 viewProjection = view.viewProjection();
@@ -112,16 +125,16 @@ void GlRenderer::render(App& app) {
     stats.textureBaseLevel = surfaces->baseLevel();
     stats.anisotropy = surfaces->anisotropy();
     meshes->drawLit(viewProjection, lighting, shadowInputs, *surfaces);
-    stats.quads =
-        quads->draw(app, viewProjection, view.rotation * Vector3::right(), view.rotation * Vector3::up());
+    stats.quads = quads->draw(particles, ui, viewProjection, view.rotation * Vector3::right(),
+                              view.rotation * Vector3::up());
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
 
     target->resolveToWindow();
     glViewport(0, 0, w, h);
     ImDrawList& list = imgui->beginFrame(w, h);
-    painter->paint(app, list);
-    adPainter->paint(app.adNetwork().screen(), w, h, list);
+    painter->paint(ui, input, screen, list);
+    adPainter->paint(adNetwork.screen(), w, h, list);
     imgui->endFrame();
 }
 

@@ -8,7 +8,6 @@
 #include <numbers>
 #include <vector>
 
-#include "platform/app/app.h"
 #include "platform/input/input.h"
 #include "platform/render/screen.h"
 #include "platform/render/window/imgui_gl_backend.h"
@@ -158,9 +157,8 @@ void UiPainter::marks(ImDrawList& list, const Plot& plot, Rect r, float alpha, f
     list.PopClipRect();
 }
 
-void UiPainter::paint(App& app, ImDrawList& list) {
-    screenHeight = float(app.screen().height());
-    UserInterface& ui = app.ui();
+void UiPainter::paint(UserInterface& ui, const Input& input, const Screen& screen, ImDrawList& list) {
+    screenHeight = float(screen.height());
     auto flip = [&](Rect r) { return Rect{r.x, screenHeight - r.yMax(), r.width, r.height}; };
 
     for (const UiDrawItem& item : ui.drawList()) {
@@ -248,7 +246,7 @@ void UiPainter::paint(App& app, ImDrawList& list) {
 
     const CursorState& cursor = ui.cursor();
     if (const SpriteLook* look = ui.sprites().find(cursor.sprite.name)) {
-        Vector2 m = app.input().mousePosition();
+        Vector2 m = input.mousePosition();
         Rect r{m.x - cursor.hotspot.x, screenHeight - m.y - cursor.hotspot.y, cursorSize, cursorSize};
         shape(list, *look, r, Color::white(), 1, 1);
     }

@@ -10,10 +10,12 @@ struct ImDrawList;
 
 namespace platform {
 
-class App;
 class ImGuiGlBackend;
+class Input;
 class Plot;
+class Screen;
 struct SpriteLook;
+class UserInterface;
 
 // Fills a draw list with what lies on top of the 3D scene: screen-space canvases (images with their
 // fill, sprites, texts, outlines, group opacity), text on world-space canvases, an open drop-down's
@@ -25,7 +27,7 @@ public:
 
     explicit UiPainter(const ImGuiGlBackend& fonts) : fonts(fonts) {}
 
-    void paint(App& app, ImDrawList& list);
+    void paint(UserInterface& ui, const Input& input, const Screen& screen, ImDrawList& list);
 
 private:
     // `r` in list coordinates (top left origin).

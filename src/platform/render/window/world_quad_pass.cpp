@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstddef>
 
-#include "platform/app/app.h"
 #include "platform/fx/particle_system.h"
 #include "platform/fx/particle_world.h"
 #include "platform/scene/game_object.h"
@@ -79,8 +78,8 @@ void WorldQuadPass::quad(const Vector3 (&c)[4], Color color, bool round) {
     for (int i : {0, 1, 2, 0, 2, 3}) vertex(i);
 }
 
-void WorldQuadPass::collectParticles(App& app, Vector3 right, Vector3 up) {
-    for (const ParticleSystem* system : app.particles().activeSystems()) {
+void WorldQuadPass::collectParticles(const ParticleWorld& particles, Vector3 right, Vector3 up) {
+    for (const ParticleSystem* system : particles.activeSystems()) {
         for (const Particle& p : system->particles()) {
             Vector3 r = right * (p.size * 0.5f), u = up * (p.size * 0.5f);
             Vector3 corners[4] = {p.position - r - u, p.position + r - u, p.position + r + u,
@@ -90,8 +89,8 @@ void WorldQuadPass::collectParticles(App& app, Vector3 right, Vector3 up) {
     }
 }
 
-void WorldQuadPass::collectCanvases(App& app) {
-    for (const UiDrawItem& item : app.ui().drawList()) {
+void WorldQuadPass::collectCanvases(UserInterface& ui) {
+    for (const UiDrawItem& item : ui.drawList()) {
         const RectTransform* rt = item.graphic->rectTransform();
         const Canvas* canvas = rt ? rt->canvas() : nullptr;
         if (!canvas || canvas->renderMode != RenderMode::WorldSpace) continue;
@@ -101,7 +100,7 @@ void WorldQuadPass::collectCanvases(App& app) {
         Rect r = image->filledPart(space.rect);
         if (r.width <= 0 || r.height <= 0) continue;
         Color color = image->color;
-        if (const SpriteLook* look = app.ui().sprites().find(image->sprite.name))
+        if (const SpriteLook* look = ui.sprites().find(image->sprite.name))
             color = tint(look->color, color, 1);
         color.a *= item.alpha;
         if (color.a <= 0) continue;
@@ -111,11 +110,11 @@ void WorldQuadPass::collectCanvases(App& app) {
     }
 }
 
-std::size_t WorldQuadPass::draw(App& app, const Matrix4& viewProjection, Vector3 cameraRight,
-                                Vector3 cameraUp) {
+std::size_t WorldQuadPass::draw(const ParticleWorld& particles, UserInterface& ui,
+                                const Matrix4& viewProjection, Vector3 cameraRight, Vector3 cameraUp) {
     vertices.clear();
-    collectParticles(app, cameraRight, cameraUp);
-    collectCanvases(app);
+    collectParticles(particles, cameraRight, cameraUp);
+    collectCanvases(ui);
     if (vertices.empty()) return 0;
     program.use();
     glUniformMatrix4fv(program.uniform("uViewProjection"), 1, GL_FALSE, viewProjection.data());

@@ -11,7 +11,8 @@
 
 namespace platform {
 
-class App;
+class ParticleWorld;
+class UserInterface;
 
 // Blended quads in the 3D scene, tested against its depth but not writing it: particles as round
 // camera-facing sprites, then the graphics of world-space canvases (unit health bars), in order.
@@ -23,7 +24,8 @@ public:
     WorldQuadPass& operator=(const WorldQuadPass&) = delete;
 
     // Returns the number of quads drawn.
-    std::size_t draw(App& app, const Matrix4& viewProjection, Vector3 cameraRight, Vector3 cameraUp);
+    std::size_t draw(const ParticleWorld& particles, UserInterface& ui, const Matrix4& viewProjection,
+                     Vector3 cameraRight, Vector3 cameraUp);
 
 private:
     struct Vertex {
@@ -32,8 +34,8 @@ private:
         float color[4];
     };
     void quad(const Vector3 (&corners)[4], Color color, bool round);
-    void collectParticles(App& app, Vector3 right, Vector3 up);
-    void collectCanvases(App& app);
+    void collectParticles(const ParticleWorld& particles, Vector3 right, Vector3 up);
+    void collectCanvases(UserInterface& ui);
 
     std::vector<Vertex> vertices;
     GLuint vao = 0, buffer = 0;
