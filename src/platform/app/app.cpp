@@ -77,6 +77,7 @@ void App::provideServices() {
     provide(logLines);
     provide(*registry);
     provide(*contentFiles);
+    provide<SceneSource>(*contentFiles);
     provide(*activeScene);
     provide(*sceneManager);
     provide(clock);

@@ -7,7 +7,7 @@ namespace platform {
 class ServiceDirectory;
 
 // Marks where the game listens from. Optional: sound is mono and heard everywhere. The master
-// volume belongs to the App's audio and is reached through here (with `app()`) or app.audio().volume().
+// volume belongs to the App's audio and is reached through here (given `app()`) or app.audio().volume().
 class AudioListener final : public Component {
 public:
     // 0..1.

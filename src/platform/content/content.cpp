@@ -436,6 +436,16 @@ void Content::loadScene(std::string_view name) {
         if (r) scene.awakeTree(*r);
 }
 
+std::string Content::contentFault(const std::exception_ptr& fault) const {
+    try {
+        std::rethrow_exception(fault);
+    } catch (const ContentError& e) {
+        return e.what();
+    } catch (...) {
+        return {};
+    }
+}
+
 GameObject& Content::instantiate(const Template& tmpl, const Vector3* position, const Quaternion* rotation,
                                  Transform* parent) {
     Built built;

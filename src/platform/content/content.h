@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/content/json_fwd.h"
+#include "platform/scene/scene_source.h"
 #include "platform/scene/template_ref.h"
 
 namespace platform {
@@ -26,7 +27,7 @@ struct Vector3;
 
 // The App's content: scenes and templates read from JSON files under one folder, checked whole
 // before anything is built, and templates kept for the App's life once read.
-class Content {
+class Content final : public SceneSource {
 public:
     Content(Scene& scene, TypeRegistry& types, Log& log, std::filesystem::path root);
     ~Content();
@@ -39,17 +40,19 @@ public:
     // for a bad file, or for a name that is not a plain file name.
     TemplateRef findTemplate(std::string_view name);
     bool hasTemplate(std::string_view name) const;
-    bool hasScene(std::string_view name) const;
+    bool hasScene(std::string_view name) const override;
 
     // Builds content/scenes/NAME.json into the App's scene and awakes it. Throws ContentError and
     // leaves the scene as it was if any part of the file, of a scene it extends or of a template it
     // uses, is bad.
-    void loadScene(std::string_view name);
+    void loadScene(std::string_view name) override;
 
     // Copies a template into the scene; position and rotation are world values (null: the
     // template's own).
     GameObject& instantiate(const Template& tmpl, const Vector3* position, const Quaternion* rotation,
-                            Transform* parent);
+                            Transform* parent) override;
+    // The text of a ContentError; empty for anything else.
+    std::string contentFault(const std::exception_ptr& fault) const override;
 
     // Any JSON file below the content folder (for services with files of their own).
     Json readJson(const std::filesystem::path& relative) const;

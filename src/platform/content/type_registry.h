@@ -16,15 +16,14 @@
 #include "platform/core/shared_values.h"
 #include "platform/core/value.h"
 #include "platform/scene/component.h"
+#include "platform/scene/component_types.h"
+#include "platform/scene/field_setter.h"
 #include "platform/time/routine.h"
 
 namespace platform {
 
 class Behaviour;
 class Log;
-
-// Applies one parsed field value to an object of the field's type, once every object exists.
-using FieldSetter = std::function<void(void* target, const ResolveContext&)>;
 
 struct FieldInfo {
     std::string name;
@@ -61,7 +60,7 @@ class TypeBuilder;
 // The App's catalogue of script classes, records and shared value structs. The content loader
 // reads fields through it, bindings and invocations call operations through it, the network its
 // remote calls, and the state dump reads every field back.
-class TypeRegistry {
+class TypeRegistry final : public ComponentTypes {
 public:
     TypeRegistry();
     TypeRegistry(const TypeRegistry&) = delete;
@@ -83,6 +82,13 @@ public:
     const std::vector<std::unique_ptr<TypeInfo>>& all() const { return types; }
 
     const OperationInfo* findOperation(const Component& target, std::string_view operation) const;
+    const TypeInfo* typeOf(std::type_index type) const override { return find(type); }
+    bool hasOperation(const Component& target, std::string_view operation) const override {
+        return findOperation(target, operation) != nullptr;
+    }
+    void callOperation(Component& target, std::string_view operation, Log& log) const override {
+        call(target, operation, {}, log);
+    }
     // Checks the count and types of `args` (an int may stand for a float) and calls. Any mismatch
     // or unknown name is refused with a log line and false, never a crash.
     bool call(Component& target, std::string_view operation, std::span<const Value> args, Log& log,

@@ -85,7 +85,7 @@ public:
 
     void setGameVersion(std::string version) { gameVersionText = std::move(version); }
     const std::string& gameVersion() const { return gameVersionText; }
-    // Connects with the App's server address and the game version. False (with a log line) when
+    // Connects with the server address it was built with and the game version. False (with a log line) when
     // already connected or the address is bad; the outcome arrives as onConnectedToMaster or
     // onDisconnected.
     bool connect();

@@ -4,12 +4,12 @@
 #include <cassert>
 #include <unordered_set>
 
-#include "platform/content/content.h"
-#include "platform/content/type_registry.h"
 #include "platform/core/service_directory.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/component_types.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_names.h"
+#include "platform/scene/scene_source.h"
 #include "platform/scene/template.h"
 #include "platform/time/routine_scheduler.h"
 
@@ -17,7 +17,7 @@ namespace platform {
 
 void ObjectRelease::operator()(GameObject* object) const { pool->release(object); }
 
-Scene::Scene(App& app, ServiceDirectory& services, ObjectTable& objects, TypeRegistry& types,
+Scene::Scene(App& app, ServiceDirectory& services, ObjectTable& objects, const ComponentTypes& types,
              RoutineScheduler& routines)
     : application(app),
       directory(services),
@@ -73,11 +73,11 @@ GameObject& Scene::createObject(std::string name, Transform* parent) {
 // The content is built after the scene it fills, so the scene finds it when a template is copied.
 GameObject& Scene::instantiate(const TemplateRef& tmpl, Vector3 position, Quaternion rotation,
                                Transform* parent) {
-    return directory.service<Content>().instantiate(*tmpl, &position, &rotation, parent);
+    return directory.service<SceneSource>().instantiate(*tmpl, &position, &rotation, parent);
 }
 
 GameObject& Scene::instantiate(const TemplateRef& tmpl, Transform* parent) {
-    return directory.service<Content>().instantiate(*tmpl, nullptr, nullptr, parent);
+    return directory.service<SceneSource>().instantiate(*tmpl, nullptr, nullptr, parent);
 }
 
 Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> component,
@@ -85,7 +85,7 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     Component& c = *component;
     c.registerIn(table, nextSerial++);
     c.owner = &owner;
-    c.type = types.find(type);
+    c.type = types.typeOf(type);
     owner.componentList.push_back(ComponentPtr(component.release()));
     auto& sameType = byType[type];  // a map's values stay where they are as it grows
     c.typeList = &sameType;

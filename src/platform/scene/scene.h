@@ -20,13 +20,13 @@ namespace platform {
 
 class App;
 class Behaviour;
+class ComponentTypes;
 class Component;
 class GameObject;
 class ObjectTable;
 class RoutineScheduler;
 class ServiceDirectory;
 class Transform;
-class TypeRegistry;
 
 // Hands a game object back to the pool its scene made it from.
 struct ObjectRelease {
@@ -86,7 +86,7 @@ public:
     };
 
     // The App is only named here: game code reaches it through a behaviour's app().
-    Scene(App& app, ServiceDirectory& services, ObjectTable& objects, TypeRegistry& types,
+    Scene(App& app, ServiceDirectory& services, ObjectTable& objects, const ComponentTypes& types,
           RoutineScheduler& routines);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -181,7 +181,7 @@ private:
     App& application;
     ServiceDirectory& directory;
     ObjectTable& table;
-    TypeRegistry& types;
+    const ComponentTypes& types;
     RoutineScheduler& scheduler;
     std::string sceneName;
     std::uint64_t nextSerial = 1;

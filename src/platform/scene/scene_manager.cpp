@@ -1,10 +1,9 @@
 #include "platform/scene/scene_manager.h"
 
-#include "platform/content/content.h"
-#include "platform/content/content_error.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/scene/scene.h"
+#include "platform/scene/scene_source.h"
 
 namespace platform {
 
@@ -29,8 +28,11 @@ void SceneManager::performPendingLoad() {
     }
     try {
         loadSceneNow(name);
-    } catch (const ContentError& e) {
-        log.write(concat("Scene load failed: ", e.what()));
+    } catch (...) {
+        // Bad content is logged and the load dropped; any other fault goes on up.
+        std::string fault = content.contentFault(std::current_exception());
+        if (fault.empty()) throw;
+        log.write(concat("Scene load failed: ", fault));
     }
 }
 

@@ -9,9 +9,9 @@
 
 namespace platform {
 
-class Content;
 class Log;
 class Scene;
+class SceneSource;
 
 // Scene loading by name. A load asked for during a frame happens at the very end of that frame,
 // after deferred destruction; persistent objects and the App's shared values stay.
@@ -19,7 +19,7 @@ class SceneManager {
 public:
     // `sceneLoaded` is the App's scene-load sequence, run once a new scene's objects are awoken and
     // before the listeners here.
-    SceneManager(Scene& scene, Content& content, Log& log, std::function<void()> sceneLoaded)
+    SceneManager(Scene& scene, SceneSource& content, Log& log, std::function<void()> sceneLoaded)
         : scene(scene), content(content), log(log), sceneLoaded(std::move(sceneLoaded)) {}
 
     void loadScene(std::string_view name);
@@ -39,7 +39,7 @@ public:
 
 private:
     Scene& scene;
-    Content& content;
+    SceneSource& content;
     Log& log;
     std::function<void()> sceneLoaded;
     std::optional<std::string> requested;

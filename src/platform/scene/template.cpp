@@ -1,5 +1,7 @@
 #include "platform/scene/template.h"
 
+#include "platform/scene/template_ref.h"
+
 namespace platform {
 
 const std::string& TemplateRef::name() const {

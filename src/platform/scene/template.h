@@ -5,13 +5,15 @@
 #include <utility>
 #include <vector>
 
-#include "platform/content/type_registry.h"
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
+#include "platform/scene/field_setter.h"
 
 namespace platform {
 
+struct FieldInfo;
 class Template;
+struct TypeInfo;
 
 // One object of a stored tree, as read and checked from a content file.
 struct TemplateNode {

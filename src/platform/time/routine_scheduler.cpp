@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
-#include "platform/content/type_registry.h"
 #include "platform/core/log.h"
 #include "platform/core/text_format.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/component_types.h"
 #include "platform/scene/game_object.h"
 #include "platform/time/time.h"
 
@@ -142,7 +142,7 @@ void RoutineScheduler::resumeTimed() {
                 inv.owner = nullptr;
                 --owner->liveInvocations;
             }
-            types.call(*owner, operation, {}, log);
+            types.callOperation(*owner, operation, log);
         }
     }
     std::erase_if(invocations, [](const Invocation& v) { return !v.owner; });
@@ -170,7 +170,7 @@ void RoutineScheduler::resumeEndOfFrame() {
 
 void RoutineScheduler::invoke(Behaviour& owner, std::string_view operation, float first, float interval,
                               bool repeat) {
-    if (!types.findOperation(owner, operation)) {
+    if (!types.hasOperation(owner, operation)) {
         log.write(concat("Cannot invoke ", operation, ": no such operation on ", owner.gameObject().name()));
         return;
     }

@@ -11,15 +11,16 @@
 namespace platform {
 
 class Behaviour;
+class ComponentTypes;
 class Log;
 class Time;
-class TypeRegistry;
 
 // Runs the App's timed routines, delayed and repeating invocations and delayed destructions, all
 // on the game clock. Work added while a pass runs waits for the next pass.
 class RoutineScheduler {
 public:
-    RoutineScheduler(Time& time, Log& log, TypeRegistry& types) : clock(time), log(log), types(types) {}
+    RoutineScheduler(Time& time, Log& log, const ComponentTypes& types)
+        : clock(time), log(log), types(types) {}
     ~RoutineScheduler();
     RoutineScheduler(const RoutineScheduler&) = delete;
     RoutineScheduler& operator=(const RoutineScheduler&) = delete;
@@ -69,7 +70,7 @@ private:
 
     Time& clock;
     Log& log;
-    TypeRegistry& types;
+    const ComponentTypes& types;
     // The routine being resumed: stopping it from inside its own body is deferred to its next wait.
     Routine::Handle current;
     bool currentStopped = false;
