@@ -6,8 +6,8 @@
 #include "platform/app/app.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
+#include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene.h"
-#include "platform/time/routine_scheduler.h"
 
 using namespace platform;
 

@@ -17,9 +17,9 @@
 #include "platform/render/quality_settings.h"
 #include "platform/render/render_settings.h"
 #include "platform/render/screen.h"
+#include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene.h"
 #include "platform/scene/scene_manager.h"
-#include "platform/time/routine_scheduler.h"
 #include "platform/ui/user_interface.h"
 
 namespace platform {

@@ -1,8 +1,8 @@
 #include "platform/scene/behaviour.h"
 
 #include "platform/scene/game_object.h"
+#include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene.h"
-#include "platform/time/routine_scheduler.h"
 
 namespace platform {
 

@@ -9,9 +9,9 @@
 #include "platform/scene/component_types.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_names.h"
+#include "platform/scene/routine_scheduler.h"
 #include "platform/scene/scene_source.h"
 #include "platform/scene/template.h"
-#include "platform/time/routine_scheduler.h"
 
 namespace platform {
 

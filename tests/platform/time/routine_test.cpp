@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/probe.h"
-#include "platform/time/routine_scheduler.h"
+#include "platform/scene/routine_scheduler.h"
 
 using namespace platform;
 
