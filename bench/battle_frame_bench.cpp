@@ -1,11 +1,7 @@
 // Time per frame of the started Battle scene with two armies on the field, fighting as they meet.
 #include <benchmark/benchmark.h>
 
-#include <cstdio>
-#include <string>
-
 #include "battle/character.h"
-#include "battle/unit_state_hash.h"
 #include "battle_setup.h"
 #include "platform/nav/nav_mesh_agent.h"
 
@@ -42,10 +38,7 @@ void BattleFrame(benchmark::State& state, battle::Character::TargetSearch search
     state.counters["objects_after"] = double(app.scene().objects().size());
     state.counters["stacked_units"] =
         benchmark::Counter(shareOfStackedUnits(app), benchmark::Counter::kDefaults);
-    char hash[40];
-    std::snprintf(hash, sizeof hash, "hash=%016llx",
-                  static_cast<unsigned long long>(battle::unitStateHash(app.scene())));
-    state.SetLabel(hash);
+    state.SetLabel(battle_bench::stateHashLabel(app));
 }
 // A fixed run of 10 s of battle, so every size measures the same stretch of the fight.
 // Both searches in one binary give the same battle; the label's hash shows it.
@@ -75,10 +68,7 @@ void RetargetAll(benchmark::State& state, battle::Character::TargetSearch search
     // Once before timing, so that every timed search starts from the choices it makes itself.
     battle::Character::retargetAll(app, nullptr);
     for (auto _ : state) battle::Character::retargetAll(app, nullptr);
-    char hash[40];
-    std::snprintf(hash, sizeof hash, "hash=%016llx",
-                  static_cast<unsigned long long>(battle::unitStateHash(app.scene())));
-    state.SetLabel(hash);
+    state.SetLabel(battle_bench::stateHashLabel(app));
 }
 BENCHMARK_CAPTURE(RetargetAll, index, battle::Character::TargetSearch::Index)
     ->Arg(1000)

@@ -1,8 +1,12 @@
 // The started Battle scene with two armies on the field, as the battle benches run it.
 #pragma once
 
+#include <cstdio>
+#include <string>
+
 #include "ads/ads_types.h"
 #include "battle/battle_types.h"
+#include "battle/unit_state_hash.h"
 #include "platform/app/app.h"
 #include "platform/app/scenario_support.h"
 #include "platform/content/content.h"
@@ -55,6 +59,14 @@ inline void pressStart(platform::App& app) {
     app.tick(1.0 / 60);
     app.input().post({.kind = InputEvent::Kind::ButtonUp, .button = 0});
     app.tick(1.0 / 60);
+}
+
+// The benchmark label that shows two runs played the same battle.
+inline std::string stateHashLabel(platform::App& app) {
+    char hash[40];
+    std::snprintf(hash, sizeof hash, "hash=%016llx",
+                  static_cast<unsigned long long>(battle::unitStateHash(app.scene())));
+    return hash;
 }
 
 }  // namespace battle_bench
