@@ -7,6 +7,7 @@
 #include "battle/character_manager.h"
 #include "battle/manager.h"
 #include "battle/mobile.h"
+#include "battle/target_candidates.h"
 #include "battle/target_index.h"
 #include "battle/walk_area.h"
 #include "platform/anim/animator.h"
@@ -182,15 +183,6 @@ void Character::findClosestCastle() {
     if (castle) castleAttackPosition = castle->transform().position();
 }
 
-namespace {
-std::vector<Vector3> positionsOf(const std::vector<Ref<GameObject>>& objects) {
-    std::vector<Vector3> out;
-    out.reserve(objects.size());
-    for (const Ref<GameObject>& o : objects) out.push_back(o->transform().position());
-    return out;
-}
-}  // namespace
-
 Character::Shared& Character::shared(App& app) { return app.shared<Shared>(); }
 
 bool Character::holdsTarget() const {
@@ -201,36 +193,28 @@ bool Character::holdsTarget() const {
 void Character::findCurrentTarget() {
     if (holdsTarget()) return;
     std::vector<Ref<GameObject>> candidates = scene().findAllWithTag(attackTag);
-    int chosen = TargetIndex::scan(positionsOf(candidates), transform().position());
+    // Most searchers here lost a target at their side and stop early, long before the list's end.
+    int chosen = TargetIndex::scan(
+        candidates.size(), [&](std::size_t i) { return candidates[i]->transform().position(); },
+        transform().position());
     if (chosen != TargetIndex::none) currentTarget = candidates[std::size_t(chosen)];
 }
 
 void Character::retargetAll(App& app, const Character* except) {
     // Nothing is created, destroyed or moved while they search, so each tag's candidates are
     // gathered (and indexed) once for all the units that fight them.
-    struct Candidates {
-        std::vector<Ref<GameObject>> objects;
-        std::vector<Vector3> positions;
-        TargetIndex index;
-    };
     const bool indexed = shared(app).targetSearch == TargetSearch::Index;
-    std::map<std::string, Candidates, std::less<>> lists;
+    std::map<std::string, TargetCandidates, std::less<>> lists;
     for (Character* other : app.scene().findObjectsOfType<Character>()) {
         if (other == except || other->holdsTarget()) continue;
         auto list = lists.find(other->attackTag);
         if (list == lists.end()) {
-            list = lists.emplace(other->attackTag, Candidates{}).first;
-            Candidates& c = list->second;
-            c.objects = app.scene().findAllWithTag(other->attackTag);
-            if (indexed)
-                c.index.build(positionsOf(c.objects));
-            else
-                c.positions = positionsOf(c.objects);
+            list = lists.emplace(other->attackTag, TargetCandidates{}).first;
+            list->second.gather(app.scene(), other->attackTag, indexed);
         }
-        const Candidates& c = list->second;
-        Vector3 p = other->transform().position();
-        int chosen = indexed ? c.index.choose(p) : TargetIndex::scan(c.positions, p);
-        if (chosen != TargetIndex::none) other->currentTarget = c.objects[std::size_t(chosen)];
+        if (const Ref<GameObject>* chosen =
+                list->second.choose(other->transform().position(), other->currentTarget))
+            other->currentTarget = *chosen;
     }
 }
 

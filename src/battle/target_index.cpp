@@ -21,20 +21,6 @@ bool withinReach(Vector3 v) {
 }
 }  // namespace
 
-int TargetIndex::scan(const std::vector<Vector3>& positions, Vector3 from) {
-    float best = std::numeric_limits<float>::infinity();
-    int chosen = none;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        float d = sqrDistance(positions[i], from);
-        if (d < best) {
-            best = d;
-            chosen = int(i);
-            if (d <= holdDistanceSqr) break;
-        }
-    }
-    return chosen;
-}
-
 void TargetIndex::Best::offer(float d, int i) {
     if (index == none ? d < std::numeric_limits<float>::infinity()
                       : d < distance || (d == distance && i < index)) {
@@ -101,11 +87,11 @@ void TargetIndex::build(std::vector<Vector3> candidates) {
     for (std::uint32_t i : finite) items[next[cellOf(i)]++] = i;
 }
 
-int TargetIndex::choose(Vector3 from) const {
+int TargetIndex::choose(Vector3 from, int near) const {
     if (finite.empty()) return none;
     if (scanOnly || !isFinite(from) || !withinReach(from)) return scan(positions, from);
     if (int i = firstWithin(from); i != none) return i;
-    return nearest(from);
+    return nearest(from, near);
 }
 
 float TargetIndex::sqrGap(Vector3 from, int c0, int r0, int c1, int r1) const {
@@ -137,26 +123,42 @@ int TargetIndex::firstWithin(Vector3 from) const {
     return first;
 }
 
-int TargetIndex::nearest(Vector3 from) const {
+int TargetIndex::nearest(Vector3 from, int near) const {
     Best best;
+    // Offered once more when its cell is visited, which changes nothing.
+    if (near >= 0 && std::size_t(near) < positions.size())
+        best.offer(sqrDistance(positions[std::size_t(near)], from), near);
     auto worthVisiting = [&](int c0, int r0, int c1, int r1) {
         return best.index == none || !(sqrGap(from, c0, r0, c1, r1) > best.distance);
     };
+    const float margin = 0.01f * cell;
     auto visitBlock = [&](int bx, int bz) {
         if (bx < 0 || bx >= blocksWide || bz < 0 || bz >= blocksDeep) return;
         if (blockCount[std::size_t(bz) * std::size_t(blocksWide) + std::size_t(bx)] == 0) return;
         const int c0 = bx * blockCells, c1 = std::min(width, c0 + blockCells) - 1;
         const int r0 = bz * blockCells, r1 = std::min(depth, r0 + blockCells) - 1;
         if (!worthVisiting(c0, r0, c1, r1)) return;
-        for (int r = r0; r <= r1; ++r)
-            for (int c = c0; c <= c1; ++c) {
+        for (int r = r0; r <= r1; ++r) {
+            // Once something is found, only the stretch of the row within its distance can hold a
+            // closer candidate; the margin covers rounding, as for whole boxes.
+            int first = c0, last = c1;
+            if (best.index != none) {
+                float near = minZ + float(r) * cell - margin, far = minZ + float(r + 1) * cell + margin;
+                float dz = std::max({0.0f, near - from.z, from.z - far});
+                float spare = best.distance - dz * dz;
+                if (spare < 0) continue;
+                float half = std::sqrt(spare) + 2 * margin;
+                first = std::max(c0, column(from.x - half));
+                last = std::min(c1, column(from.x + half));
+            }
+            for (int c = first; c <= last; ++c) {
                 std::size_t k = std::size_t(r) * std::size_t(width) + std::size_t(c);
-                if (start[k] == start[k + 1] || !worthVisiting(c, r, c, r)) continue;
                 for (std::uint32_t at = start[k]; at < start[k + 1]; ++at) {
                     int i = int(items[at]);
                     best.offer(sqrDistance(positions[std::size_t(i)], from), i);
                 }
             }
+        }
     };
     const int bx = column(from.x) / blockCells, bz = row(from.z) / blockCells;
     const int lastRing = std::max({bx, blocksWide - 1 - bx, bz, blocksDeep - 1 - bz});

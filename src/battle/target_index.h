@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/core/vector3.h"
@@ -20,12 +21,31 @@ public:
         return (candidate - from).sqrMagnitude();
     }
     // The plain scan over every candidate: what the index must agree with.
-    static int scan(const std::vector<platform::Vector3>& positions, platform::Vector3 from);
+    static int scan(const std::vector<platform::Vector3>& positions, platform::Vector3 from) {
+        return scan(positions.size(), [&](std::size_t i) { return positions[i]; }, from);
+    }
+    // The same over candidates whose positions are read as the scan reaches them.
+    template <class PositionOf>
+    static int scan(std::size_t count, PositionOf positionOf, platform::Vector3 from) {
+        float best = std::numeric_limits<float>::infinity();
+        int chosen = none;
+        for (std::size_t i = 0; i < count; ++i) {
+            float d = sqrDistance(positionOf(i), from);
+            if (d < best) {
+                best = d;
+                chosen = int(i);
+                if (d <= holdDistanceSqr) break;
+            }
+        }
+        return chosen;
+    }
 
     // Buckets the candidates on the ground plane; positions that are not finite are never chosen.
     void build(std::vector<platform::Vector3> positions);
     // Index of the chosen candidate, or `none` when there is no candidate at a finite distance.
-    int choose(platform::Vector3 from) const;
+    // `near` may name a candidate the searcher knows of, its current target: nothing farther than it
+    // can be chosen, so the search stops sooner. The choice is the same with or without it.
+    int choose(platform::Vector3 from, int near = none) const;
     std::size_t size() const { return positions.size(); }
 
 private:
@@ -41,7 +61,7 @@ private:
     // that a box is passed over only when every candidate in it is farther than the best so far.
     float sqrGap(platform::Vector3 from, int c0, int r0, int c1, int r1) const;
     int firstWithin(platform::Vector3 from) const;
-    int nearest(platform::Vector3 from) const;
+    int nearest(platform::Vector3 from, int near) const;
 
     std::vector<platform::Vector3> positions;
     std::vector<std::uint32_t> finite;

@@ -53,9 +53,13 @@ TEST(TargetIndex, ChoosesWhatThePlainScanChooses) {
             if (round % 2) candidates.push_back({900, 0, -900});
             TargetIndex index;
             index.build(candidates);
-            for (const Vector3& from : lattice(r, 300, c.spread * 1.5f, c.height))
-                ASSERT_EQ(index.choose(from), TargetIndex::scan(candidates, from))
-                    << "from " << from.x << ", " << from.y << ", " << from.z;
+            for (const Vector3& from : lattice(r, 300, c.spread * 1.5f, c.height)) {
+                const int want = TargetIndex::scan(candidates, from);
+                ASSERT_EQ(index.choose(from), want) << "from " << from.x << ", " << from.y << ", " << from.z;
+                // A searcher's current target only narrows the search, whichever it is.
+                const int current = int(r.range(0.0f, float(candidates.size()) - 0.01f));
+                ASSERT_EQ(index.choose(from, current), want) << "with " << current << " held";
+            }
         }
     }
 }

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <cstdint>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "battle/target_index.h"
+#include "platform/scene/ref.h"
+
+namespace platform {
+class GameObject;
+class Scene;
+}  // namespace platform
+
+namespace battle {
+
+// The objects of one tag as a target search sees them at one moment, with their positions taken
+// once, either indexed or for the plain scan.
+class TargetCandidates {
+public:
+    void gather(const platform::Scene& scene, std::string_view tag, bool indexed);
+
+    // The choice for a searcher at `from` whose current target is `current` (if any): the same
+    // whether indexed or not; the current target only narrows the indexed search.
+    const platform::Ref<platform::GameObject>* choose(platform::Vector3 from,
+                                                      const platform::Ref<platform::GameObject>& current) const;
+
+private:
+    int indexOf(const platform::GameObject& object) const;
+
+    std::vector<platform::Ref<platform::GameObject>> objects;
+    std::vector<platform::Vector3> positions;
+    bool indexed = false;
+    TargetIndex index;
+    // (serial, list index) in serial order, for finding a current target among the candidates.
+    std::vector<std::pair<std::uint64_t, int>> bySerial;
+};
+
+}  // namespace battle
