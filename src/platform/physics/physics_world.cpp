@@ -11,6 +11,7 @@
 
 #include "platform/physics/collider.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/split_broadphase.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
@@ -236,7 +237,8 @@ struct PhysicsWorld::Impl {
     Time& clock;
     btDefaultCollisionConfiguration config;
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    // Statics never meet statics, and most colliders are statics moved by the game every frame.
+    SplitBroadphase broadphase{groupStatic};
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     HierarchyFilter filter;

@@ -116,6 +116,22 @@ TEST_F(TriggerContact, ArrowStuckInAUnitStillFindsTheNext) {
     EXPECT_EQ(arrow.transform().parent(), &second.transform());
 }
 
+TEST_F(TriggerContact, AUnitWalkingIntoAnArrowAtRestMeetsItInTheStepItArrives) {
+    auto& arrow = ball("arrow", {0, 0, 0}, {0, 0, 0}, true);
+    probe(arrow.gameObject());
+    auto& unit = box("unit", {0, 0, 2});  // 1 m of gap, closed 3 cm a frame: it overlaps at the 34th
+    auto walk = [&](int frames) {
+        for (int i = 0; i < frames; ++i) {
+            unit.transform().setPosition(unit.transform().position() - Vector3{0, 0, 0.03f});
+            steps(1);
+        }
+    };
+    walk(33);
+    EXPECT_TRUE(journal.empty());
+    walk(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"arrow<unit"}));
+}
+
 TEST_F(TriggerContact, CallbacksMayDestroyWhatTheyTouch) {
     for (int i = 0; i < 3; ++i) box("mine " + std::to_string(i), {0, 0, 2.0f + float(i) * 0.1f}, true);
     auto& rb = ball("ball", {0, 0, 0}, {0, 0, 20});

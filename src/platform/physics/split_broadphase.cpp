@@ -1,0 +1,190 @@
+#include "platform/physics/split_broadphase.h"
+
+#include <algorithm>
+
+namespace platform {
+namespace {
+
+// How much looser than its collider a tree leaf is made when it must be moved: a unit walking
+// a few centimetres a frame re-enters the tree every few frames instead of every frame.
+constexpr btScalar slack = 0.3f;
+
+bool overlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
+}
+
+bool filtersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
+    return (a.m_collisionFilterGroup & b.m_collisionFilterMask) &&
+           (b.m_collisionFilterGroup & a.m_collisionFilterMask);
+}
+
+btDbvtVolume looseVolume(const btVector3& lo, const btVector3& hi) {
+    btDbvtVolume v = btDbvtVolume::FromMM(lo, hi);
+    v.Expand(btVector3(slack, slack, slack));
+    return v;
+}
+
+}  // namespace
+
+struct SplitBroadphase::Proxy final : btBroadphaseProxy {
+    using btBroadphaseProxy::btBroadphaseProxy;
+    btDbvtNode* leaf = nullptr;
+    bool passive = false;
+    std::size_t slot = 0;  // in `proxies`
+};
+
+namespace {
+
+// Collects the colliders of one tree whose exact bounds overlap a searching collider's and whose
+// filters let the two meet.
+struct Finder final : btDbvt::ICollide {
+    const btBroadphaseProxy& seeker;
+    std::vector<SplitBroadphase::Proxy*>& found;
+    bool laterOnly;  // the other tree's colliders search too: take each pair from its older side
+    Finder(const btBroadphaseProxy& s, std::vector<SplitBroadphase::Proxy*>& f, bool later)
+        : seeker(s), found(f), laterOnly(later) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* other = static_cast<SplitBroadphase::Proxy*>(leaf->data);
+        if (laterOnly && other->m_uniqueId <= seeker.m_uniqueId) return;
+        if (overlap(seeker, *other) && filtersMeet(seeker, *other)) found.push_back(other);
+    }
+};
+
+struct RayTester final : btDbvt::ICollide {
+    btBroadphaseRayCallback& callback;
+    explicit RayTester(btBroadphaseRayCallback& c) : callback(c) {}
+    void Process(const btDbvtNode* leaf) override {
+        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+    }
+};
+
+struct AabbTester final : btDbvt::ICollide {
+    btBroadphaseAabbCallback& callback;
+    const btVector3& lo;
+    const btVector3& hi;
+    AabbTester(btBroadphaseAabbCallback& c, const btVector3& l, const btVector3& h)
+        : callback(c), lo(l), hi(h) {}
+    void Process(const btDbvtNode* leaf) override {
+        auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+        if (TestAabbAgainstAabb2(lo, hi, p->m_aabbMin, p->m_aabbMax)) callback.process(p);
+    }
+};
+
+}  // namespace
+
+SplitBroadphase::SplitBroadphase(int passiveGroup) : passiveGroup(passiveGroup) {}
+
+SplitBroadphase::~SplitBroadphase() = default;
+
+bool SplitBroadphase::isPassive(int group, int mask) const {
+    if (!group || !mask) return true;
+    return group == passiveGroup && !(mask & passiveGroup);
+}
+
+btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const btVector3& aabbMax,
+                                                int /*shapeType*/, void* userPtr, int collisionFilterGroup,
+                                                int collisionFilterMask, btDispatcher* /*dispatcher*/) {
+    auto made = std::make_unique<Proxy>(aabbMin, aabbMax, userPtr, collisionFilterGroup, collisionFilterMask);
+    Proxy* p = made.get();
+    p->m_uniqueId = ++lastId;
+    p->passive = isPassive(collisionFilterGroup, collisionFilterMask);
+    p->leaf = (p->passive ? passive : active).insert(looseVolume(aabbMin, aabbMax), p);
+    p->slot = proxies.size();
+    proxies.push_back(std::move(made));
+    // Ids only grow, so the active list stays in creation order.
+    if (!p->passive) activeInOrder.push_back(p);
+    return p;
+}
+
+void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispatcher) {
+    auto* p = static_cast<Proxy*>(proxy);
+    pairs.removeOverlappingPairsContainingProxy(p, dispatcher);
+    (p->passive ? passive : active).remove(p->leaf);
+    if (!p->passive) {
+        auto at = std::lower_bound(activeInOrder.begin(), activeInOrder.end(), p,
+                                   [](const Proxy* x, const Proxy* y) { return x->m_uniqueId < y->m_uniqueId; });
+        activeInOrder.erase(at);
+    }
+    std::size_t slot = p->slot;
+    if (slot + 1 != proxies.size()) {
+        std::swap(proxies[slot], proxies.back());
+        proxies[slot]->slot = slot;
+    }
+    proxies.pop_back();
+}
+
+void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                              btDispatcher* /*dispatcher*/) {
+    auto* p = static_cast<Proxy*>(proxy);
+    p->m_aabbMin = aabbMin;
+    p->m_aabbMax = aabbMax;
+    btDbvtVolume exact = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    (p->passive ? passive : active).update(p->leaf, exact, slack);
+}
+
+void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const {
+    aabbMin = proxy->m_aabbMin;
+    aabbMax = proxy->m_aabbMax;
+}
+
+void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
+                              const btVector3& aabbMin, const btVector3& aabbMax) {
+    RayTester tester(rayCallback);
+    for (btDbvt* tree : {&passive, &active})
+        tree->rayTestInternal(tree->m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
+                              rayCallback.m_lambda_max, aabbMin, aabbMax, stack, tester);
+}
+
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+    AabbTester tester(callback, aabbMin, aabbMax);
+    btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    for (btDbvt* tree : {&passive, &active}) tree->collideTVNoStackAlloc(tree->m_root, bounds, stack, tester);
+}
+
+void SplitBroadphase::calculateOverlappingPairs(btDispatcher* dispatcher) {
+    removeParted(dispatcher);
+    findNew(dispatcher);
+    passive.optimizeIncremental(1);
+    active.optimizeIncremental(1);
+}
+
+// Pairs end as soon as their colliders' bounds part; there are few, as passive colliders pair only
+// with active ones.
+void SplitBroadphase::removeParted(btDispatcher* dispatcher) {
+    parted.clear();
+    btBroadphasePairArray& all = pairs.getOverlappingPairArray();
+    for (int i = 0; i < all.size(); ++i)
+        if (!overlap(*all[i].m_pProxy0, *all[i].m_pProxy1)) parted.push_back(all[i]);
+    for (const btBroadphasePair& p : parted) pairs.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+}
+
+void SplitBroadphase::findNew(btDispatcher* /*dispatcher*/) {
+    for (Proxy* a : activeInOrder) {
+        found.clear();
+        btDbvtVolume bounds = btDbvtVolume::FromMM(a->m_aabbMin, a->m_aabbMax);
+        Finder inPassive(*a, found, false);
+        passive.collideTVNoStackAlloc(passive.m_root, bounds, stack, inPassive);
+        Finder inActive(*a, found, true);
+        active.collideTVNoStackAlloc(active.m_root, bounds, stack, inActive);
+        std::sort(found.begin(), found.end(),
+                  [](const Proxy* x, const Proxy* y) { return x->m_uniqueId < y->m_uniqueId; });
+        for (Proxy* b : found)
+            if (!pairs.findPair(a, b)) pairs.addOverlappingPair(a, b);
+    }
+}
+
+void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
+    btDbvtVolume bounds;
+    if (!passive.empty() && !active.empty())
+        Merge(passive.m_root->volume, active.m_root->volume, bounds);
+    else if (!passive.empty())
+        bounds = passive.m_root->volume;
+    else if (!active.empty())
+        bounds = active.m_root->volume;
+    else
+        bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+    aabbMin = bounds.Mins();
+    aabbMax = bounds.Maxs();
+}
+
+}  // namespace platform
