@@ -1,8 +1,9 @@
-// Ray casts per second against a battlefield of 1,000 colliders.
+// Ray casts per second against a battlefield of 1,000 colliders, and the cost of a physics step.
 
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <vector>
 
 #include "platform/app/app.h"
 #include "platform/core/random.h"
@@ -100,5 +101,53 @@ void BM_PhysicsStepWith100Bodies(benchmark::State& state) {
     for (auto _ : state) app.tick(Time::fixedDeltaTime);
 }
 BENCHMARK(BM_PhysicsStepWith100Bodies)->Unit(benchmark::kMicrosecond);
+
+// One frame of a battle's physics: a crowd of unit colliders in ranks, every one moved by the game
+// each frame as the crowd does, and a volley of arrows (trigger boxes on bodies) flying over them.
+void BM_PhysicsStepWithAMarchingCrowd(benchmark::State& state) {
+    const int units = int(state.range(0));
+    App app;
+    auto& ground = app.scene().createObject("ground");
+    ground.transform().setLocalScale({field, 1, field});
+    ground.addComponent<PlaneCollider>();
+    std::vector<Transform*> crowd;
+    for (int i = 0; i < units; ++i) {
+        auto& go = app.scene().createObject("unit");
+        go.transform().setPosition({float(i % 50) * 1.5f - 37, 0, float(i / 50) * 1.5f - 90});
+        auto& c = go.addComponent<CapsuleCollider>();
+        c.center = {0, 1, 0};
+        c.radius = 0.45f;
+        crowd.push_back(&go.transform());
+    }
+    Random& r = app.random();
+    std::vector<Rigidbody*> arrows;
+    auto launch = [&](Rigidbody& rb) {
+        rb.transform().setPosition({r.range(-40.0f, 40.0f), 3, r.range(-90.0f, 60.0f)});
+        rb.setVelocity({r.range(-5.0f, 5.0f), 6, r.range(10.0f, 20.0f)});
+    };
+    for (int i = 0; i < units / 10; ++i) {
+        auto& go = app.scene().createObject("arrow");
+        auto& c = go.addComponent<BoxCollider>();
+        c.isTrigger = true;
+        c.collisionGroup = 2;
+        c.collisionMask = 1;
+        c.size = {0.12f, 0.12f, 0.8f};
+        arrows.push_back(&go.addComponent<Rigidbody>());
+        launch(*arrows.back());
+    }
+    app.tick(Time::fixedDeltaTime);
+    long frame = 0;
+    for (auto _ : state) {
+        ++frame;
+        for (std::size_t i = 0; i < crowd.size(); ++i) {
+            float sway = 0.02f * std::sin(float(frame) * 0.1f + float(i));
+            crowd[i]->setPosition(crowd[i]->position() + Vector3{sway, 0, 0.06f});
+        }
+        for (std::size_t i = 0; i < arrows.size(); ++i)
+            if ((long(i) + frame) % 90 == 0) launch(*arrows[i]);
+        app.tick(Time::fixedDeltaTime);
+    }
+}
+BENCHMARK(BM_PhysicsStepWithAMarchingCrowd)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -6,7 +6,8 @@ namespace platform {
 namespace {
 
 // How much looser than its collider a tree leaf is made when it must be moved: a unit walking
-// a few centimetres a frame re-enters the tree every few frames instead of every frame.
+// a few centimetres a frame re-enters the tree every few frames instead of every frame. Leaves of
+// colliders that never move stay tight, for ray casts.
 constexpr btScalar slack = 0.3f;
 
 bool overlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
@@ -18,18 +19,13 @@ bool filtersMeet(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
            (b.m_collisionFilterGroup & a.m_collisionFilterMask);
 }
 
-btDbvtVolume looseVolume(const btVector3& lo, const btVector3& hi) {
-    btDbvtVolume v = btDbvtVolume::FromMM(lo, hi);
-    v.Expand(btVector3(slack, slack, slack));
-    return v;
-}
-
 }  // namespace
 
 struct SplitBroadphase::Proxy final : btBroadphaseProxy {
     using btBroadphaseProxy::btBroadphaseProxy;
     btDbvtNode* leaf = nullptr;
     bool passive = false;
+    bool moved = true;     // bounds changed since the last search
     std::size_t slot = 0;  // in `proxies`
 };
 
@@ -38,23 +34,36 @@ namespace {
 // Collects the colliders of one tree whose exact bounds overlap a searching collider's and whose
 // filters let the two meet.
 struct Finder final : btDbvt::ICollide {
-    const btBroadphaseProxy& seeker;
+    const SplitBroadphase::Proxy& seeker;
     std::vector<SplitBroadphase::Proxy*>& found;
-    bool laterOnly;  // the other tree's colliders search too: take each pair from its older side
-    Finder(const btBroadphaseProxy& s, std::vector<SplitBroadphase::Proxy*>& f, bool later)
-        : seeker(s), found(f), laterOnly(later) {}
+    // Set when the colliders of this tree search too, those that moved: a pair is then taken from
+    // its older side, or from the one side that searches.
+    bool amongSeekers;
+    bool passiveMoved;
+    Finder(const SplitBroadphase::Proxy& s, std::vector<SplitBroadphase::Proxy*>& f, bool among, bool moved)
+        : seeker(s), found(f), amongSeekers(among), passiveMoved(moved) {}
     void Process(const btDbvtNode* leaf) override {
         auto* other = static_cast<SplitBroadphase::Proxy*>(leaf->data);
-        if (laterOnly && other->m_uniqueId <= seeker.m_uniqueId) return;
+        if (other == &seeker) return;
+        if (amongSeekers && other->m_uniqueId < seeker.m_uniqueId && (other->moved || passiveMoved)) return;
         if (overlap(seeker, *other) && filtersMeet(seeker, *other)) found.push_back(other);
     }
 };
 
+// Passes on the colliders whose exact bounds the ray (or the box swept along it) crosses.
 struct RayTester final : btDbvt::ICollide {
     btBroadphaseRayCallback& callback;
-    explicit RayTester(btBroadphaseRayCallback& c) : callback(c) {}
+    const btVector3& from;
+    const btVector3& boxMin;
+    const btVector3& boxMax;
+    RayTester(btBroadphaseRayCallback& c, const btVector3& f, const btVector3& lo, const btVector3& hi)
+        : callback(c), from(f), boxMin(lo), boxMax(hi) {}
     void Process(const btDbvtNode* leaf) override {
-        callback.process(static_cast<btBroadphaseProxy*>(leaf->data));
+        auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
+        btVector3 bounds[2] = {p->m_aabbMin - boxMax, p->m_aabbMax - boxMin};
+        btScalar t = 1;
+        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, t, 0, callback.m_lambda_max))
+            callback.process(p);
     }
 };
 
@@ -88,9 +97,10 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     Proxy* p = made.get();
     p->m_uniqueId = ++lastId;
     p->passive = isPassive(collisionFilterGroup, collisionFilterMask);
-    p->leaf = (p->passive ? passive : active).insert(looseVolume(aabbMin, aabbMax), p);
+    p->leaf = (p->passive ? passive : active).insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
     p->slot = proxies.size();
     proxies.push_back(std::move(made));
+    if (p->passive) passiveMoved = true;
     // Ids only grow, so the active list stays in creation order.
     if (!p->passive) activeInOrder.push_back(p);
     return p;
@@ -116,8 +126,11 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
                               btDispatcher* /*dispatcher*/) {
     auto* p = static_cast<Proxy*>(proxy);
+    if (p->m_aabbMin == aabbMin && p->m_aabbMax == aabbMax) return;
     p->m_aabbMin = aabbMin;
     p->m_aabbMax = aabbMax;
+    p->moved = true;
+    if (p->passive) passiveMoved = true;
     btDbvtVolume exact = btDbvtVolume::FromMM(aabbMin, aabbMax);
     (p->passive ? passive : active).update(p->leaf, exact, slack);
 }
@@ -129,7 +142,7 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
 
 void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                               const btVector3& aabbMin, const btVector3& aabbMax) {
-    RayTester tester(rayCallback);
+    RayTester tester(rayCallback, rayFrom, aabbMin, aabbMax);
     for (btDbvt* tree : {&passive, &active})
         tree->rayTestInternal(tree->m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
                               rayCallback.m_lambda_max, aabbMin, aabbMax, stack, tester);
@@ -158,19 +171,24 @@ void SplitBroadphase::removeParted(btDispatcher* dispatcher) {
     for (const btBroadphasePair& p : parted) pairs.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
 }
 
+// A new pair needs one of its colliders to have moved (or joined): while no passive collider
+// moves, active ones at rest need not search.
 void SplitBroadphase::findNew(btDispatcher* /*dispatcher*/) {
     for (Proxy* a : activeInOrder) {
+        if (!a->moved && !passiveMoved) continue;
         found.clear();
         btDbvtVolume bounds = btDbvtVolume::FromMM(a->m_aabbMin, a->m_aabbMax);
-        Finder inPassive(*a, found, false);
+        Finder inPassive(*a, found, false, passiveMoved);
         passive.collideTVNoStackAlloc(passive.m_root, bounds, stack, inPassive);
-        Finder inActive(*a, found, true);
+        Finder inActive(*a, found, true, passiveMoved);
         active.collideTVNoStackAlloc(active.m_root, bounds, stack, inActive);
         std::sort(found.begin(), found.end(),
                   [](const Proxy* x, const Proxy* y) { return x->m_uniqueId < y->m_uniqueId; });
         for (Proxy* b : found)
             if (!pairs.findPair(a, b)) pairs.addOverlappingPair(a, b);
     }
+    for (Proxy* a : activeInOrder) a->moved = false;
+    passiveMoved = false;
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {

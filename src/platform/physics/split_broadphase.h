@@ -50,6 +50,7 @@ private:
     std::vector<std::unique_ptr<Proxy>> proxies;  // in no particular order
     std::vector<Proxy*> activeInOrder;            // by creation
     int lastId = 0;
+    bool passiveMoved = true;  // some passive collider moved or joined since the last search
     std::vector<Proxy*> found;                    // scratch for one collider's search
     btAlignedObjectArray<const btDbvtNode*> stack;
     std::vector<btBroadphasePair> parted;
