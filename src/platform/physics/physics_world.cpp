@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/physics/collider.h"
+#include "platform/physics/collision_dispatcher.h"
 #include "platform/physics/rigidbody.h"
 #include "platform/physics/split_broadphase.h"
 #include "platform/scene/behaviour.h"
@@ -236,7 +237,7 @@ struct PhysicsWorld::Impl {
 
     Time& clock;
     btDefaultCollisionConfiguration config;
-    btCollisionDispatcher dispatcher{&config};
+    CollisionDispatcher dispatcher{&config};
     // Statics never meet statics, and most colliders are statics moved by the game every frame.
     SplitBroadphase broadphase{groupStatic};
     btSequentialImpulseConstraintSolver solver;
@@ -321,6 +322,9 @@ struct PhysicsWorld::Impl {
         if (onBody) {
             flags = (flags & ~btCollisionObject::CF_STATIC_OBJECT) | btCollisionObject::CF_KINEMATIC_OBJECT;
             f.object->setActivationState(DISABLE_DEACTIVATION);
+        } else {
+            // Asleep, the step's bounds update passes it by; the dispatcher still counts it awake.
+            f.object->setActivationState(ISLAND_SLEEPING);
         }
         f.object->setCollisionFlags(flags);
         f.object->setUserPointer(&r);
