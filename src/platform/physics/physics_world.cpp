@@ -423,8 +423,23 @@ struct PhysicsWorld::Impl {
     // Brings the world up to date with the scene: changed settings, and transforms moved by the game.
     void sync() {
         flush();
-        for (Record* rp : inOrder()) {
-            Record& r = *rp;
+        const std::vector<Record*>& order = inOrder();
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            // The records, their colliders and their transforms lie all over the heap: ask for each
+            // one's memory some records ahead, a link of the chain at a time.
+            if (i + 24 < order.size()) __builtin_prefetch(order[i + 24]);
+            if (i + 14 < order.size()) {
+                const Record& ahead = *order[i + 14];
+                __builtin_prefetch(ahead.colliders.data());
+                __builtin_prefetch(ahead.builtFrom.data());
+                __builtin_prefetch(ahead.object);
+            }
+            if (i + 6 < order.size()) {
+                const Record& ahead = *order[i + 6];
+                if (!ahead.colliders.empty()) __builtin_prefetch(ahead.colliders.front());
+                __builtin_prefetch(&ahead.object->transform());
+            }
+            Record& r = *order[i];
             if (settingsChanged(r)) {
                 build(r);
                 continue;
