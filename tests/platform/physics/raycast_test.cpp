@@ -162,6 +162,21 @@ TEST_F(Raycast, CollidersLeaveWithTheirObjectAndFollowTheirTransform) {
     EXPECT_FALSE(app.physics().raycast({0, 0, 0}, {0, 0, 1}));
 }
 
+// Small steps, as the crowd moves a unit each frame: rays find the collider where it is now, and
+// not where it was.
+TEST_F(Raycast, AColliderMovedBySmallStepsIsFoundWhereItIsNow) {
+    auto& unit = box("unit", {0, 0, 0});
+    for (int i = 0; i < 12; ++i) {
+        unit.transform().setPosition(unit.transform().position() + Vector3{0.05f, 0, 0});
+        app.tick(1.0 / 60);
+        float x = unit.transform().position().x;
+        auto across = [&](float along) { return app.physics().raycast({along, 5, 0}, Vector3::down()); };
+        EXPECT_TRUE(across(x + 0.45f)) << i;
+        EXPECT_FALSE(across(x + 0.55f)) << i;
+        EXPECT_FALSE(across(x - 0.55f)) << i;
+    }
+}
+
 TEST_F(Raycast, RayFromInsideAColliderPassesIt) {
     box("around", {0, 0, 0}).size = {4, 4, 4};
     auto& next = box("next", {0, 0, 10});

@@ -132,6 +132,41 @@ TEST_F(TriggerContact, AUnitWalkingIntoAnArrowAtRestMeetsItInTheStepItArrives) {
     EXPECT_EQ(journal, (std::vector<std::string>{"arrow<unit"}));
 }
 
+// A body at rest among colliders that do not move waits for the others to come to it.
+TEST_F(TriggerContact, ABodyMeetsABodyAtRestWhicheverCameFirst) {
+    for (bool restingFirst : {true, false}) {
+        App local;
+        std::vector<std::string> seen;
+        auto body = [&](const std::string& name, Vector3 at, Vector3 velocity) {
+            auto& go = local.scene().createObject(name);
+            go.transform().setPosition(at);
+            go.addComponent<SphereCollider>().isTrigger = true;
+            auto& rb = go.addComponent<Rigidbody>();
+            rb.useGravity = false;
+            rb.setVelocity(velocity);
+            go.addComponent<TriggerProbe>().journal = &seen;
+        };
+        local.scene().createObject("wall").addComponent<BoxCollider>();
+        // 1.1 m apart at 0.2 m a step: they overlap after six moves, which the 7th step sees.
+        if (restingFirst) body("resting", {0, 0, 5}, {});
+        body("moving", {0, 0, 2.9f}, {0, 0, 10});
+        if (!restingFirst) body("resting", {0, 0, 5}, {});
+        for (int i = 0; i < 6; ++i) local.tick(Time::fixedDeltaTime);
+        EXPECT_TRUE(seen.empty()) << restingFirst;
+        local.tick(Time::fixedDeltaTime);
+        EXPECT_EQ(seen.size(), 2u) << restingFirst;
+    }
+}
+
+TEST_F(TriggerContact, AColliderAddedOnABodyAtRestMeetsIt) {
+    auto& rb = ball("arrow", {0, 0, 0}, {0, 0, 0}, true);
+    probe(rb.gameObject());
+    steps(3);
+    box("unit", {0, 0, 0.5f});
+    steps(1);
+    EXPECT_EQ(journal, (std::vector<std::string>{"arrow<unit"}));
+}
+
 TEST_F(TriggerContact, CallbacksMayDestroyWhatTheyTouch) {
     for (int i = 0; i < 3; ++i) box("mine " + std::to_string(i), {0, 0, 2.0f + float(i) * 0.1f}, true);
     auto& rb = ball("ball", {0, 0, 0}, {0, 0, 20});
