@@ -62,7 +62,8 @@ struct RayTester final : btDbvt::ICollide {
         auto* p = static_cast<btBroadphaseProxy*>(leaf->data);
         btVector3 bounds[2] = {p->m_aabbMin - boxMax, p->m_aabbMax - boxMin};
         btScalar t = 1;
-        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, t, 0, callback.m_lambda_max))
+        if (btRayAabb2(from, callback.m_rayDirectionInverse, callback.m_signs, bounds, t, 0,
+                       callback.m_lambda_max))
             callback.process(p);
     }
 };
@@ -111,8 +112,9 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
     pairs.removeOverlappingPairsContainingProxy(p, dispatcher);
     (p->passive ? passive : active).remove(p->leaf);
     if (!p->passive) {
-        auto at = std::lower_bound(activeInOrder.begin(), activeInOrder.end(), p,
-                                   [](const Proxy* x, const Proxy* y) { return x->m_uniqueId < y->m_uniqueId; });
+        auto at =
+            std::lower_bound(activeInOrder.begin(), activeInOrder.end(), p,
+                             [](const Proxy* x, const Proxy* y) { return x->m_uniqueId < y->m_uniqueId; });
         activeInOrder.erase(at);
     }
     std::size_t slot = p->slot;
@@ -140,15 +142,17 @@ void SplitBroadphase::getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVe
     aabbMax = proxy->m_aabbMax;
 }
 
-void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
-                              const btVector3& aabbMin, const btVector3& aabbMax) {
+void SplitBroadphase::rayTest(const btVector3& rayFrom, const btVector3& rayTo,
+                              btBroadphaseRayCallback& rayCallback, const btVector3& aabbMin,
+                              const btVector3& aabbMax) {
     RayTester tester(rayCallback, rayFrom, aabbMin, aabbMax);
     for (btDbvt* tree : {&passive, &active})
-        tree->rayTestInternal(tree->m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse, rayCallback.m_signs,
-                              rayCallback.m_lambda_max, aabbMin, aabbMax, stack, tester);
+        tree->rayTestInternal(tree->m_root, rayFrom, rayTo, rayCallback.m_rayDirectionInverse,
+                              rayCallback.m_signs, rayCallback.m_lambda_max, aabbMin, aabbMax, stack, tester);
 }
 
-void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) {
+void SplitBroadphase::aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                               btBroadphaseAabbCallback& callback) {
     AabbTester tester(callback, aabbMin, aabbMax);
     btDbvtVolume bounds = btDbvtVolume::FromMM(aabbMin, aabbMax);
     for (btDbvt* tree : {&passive, &active}) tree->collideTVNoStackAlloc(tree->m_root, bounds, stack, tester);
@@ -168,7 +172,8 @@ void SplitBroadphase::removeParted(btDispatcher* dispatcher) {
     btBroadphasePairArray& all = pairs.getOverlappingPairArray();
     for (int i = 0; i < all.size(); ++i)
         if (!overlap(*all[i].m_pProxy0, *all[i].m_pProxy1)) parted.push_back(all[i]);
-    for (const btBroadphasePair& p : parted) pairs.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
+    for (const btBroadphasePair& p : parted)
+        pairs.removeOverlappingPair(p.m_pProxy0, p.m_pProxy1, dispatcher);
 }
 
 // A new pair needs one of its colliders to have moved (or joined): while no passive collider

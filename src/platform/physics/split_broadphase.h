@@ -29,7 +29,8 @@ public:
     void getAabb(btBroadphaseProxy* proxy, btVector3& aabbMin, btVector3& aabbMax) const override;
     void rayTest(const btVector3& rayFrom, const btVector3& rayTo, btBroadphaseRayCallback& rayCallback,
                  const btVector3& aabbMin, const btVector3& aabbMax) override;
-    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax, btBroadphaseAabbCallback& callback) override;
+    void aabbTest(const btVector3& aabbMin, const btVector3& aabbMax,
+                  btBroadphaseAabbCallback& callback) override;
     void calculateOverlappingPairs(btDispatcher* dispatcher) override;
     btOverlappingPairCache* getOverlappingPairCache() override { return &pairs; }
     const btOverlappingPairCache* getOverlappingPairCache() const override { return &pairs; }
@@ -50,8 +51,8 @@ private:
     std::vector<std::unique_ptr<Proxy>> proxies;  // in no particular order
     std::vector<Proxy*> activeInOrder;            // by creation
     int lastId = 0;
-    bool passiveMoved = true;  // some passive collider moved or joined since the last search
-    std::vector<Proxy*> found;                    // scratch for one collider's search
+    bool passiveMoved = true;   // some passive collider moved or joined since the last search
+    std::vector<Proxy*> found;  // scratch for one collider's search
     btAlignedObjectArray<const btDbvtNode*> stack;
     std::vector<btBroadphasePair> parted;
 };
