@@ -126,4 +126,51 @@ void BM_CrowdGather(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdGather)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
+// Two armies deployed in ranks 25 abreast, as the battle deploys them (at 5,000 the ranks stand
+// closer than a unit's width), each unit sent to its mirror point in the other army: the dense
+// meeting of the battle's crowd without its fighting. The cost of a frame over 10 s of it, and
+// the pairs that then stand closer than 0.9 of their radii's sum.
+void BM_CrowdRanks(benchmark::State& state) {
+    const int perSide = int(state.range(0)) / 2, columns = 25, rows = (perSide + columns - 1) / columns;
+    constexpr int frames = 600;
+    int overlaps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App app;
+        auto& ground = app.scene().createObject("ground");
+        ground.transform().setLocalScale({field, 1, field});
+        ground.addComponent<PlaneCollider>();
+        ground.addComponent<NavMeshSurface>().agentRadius = 0.45f;
+        app.navigation().build();
+        std::vector<NavMeshAgent*> agents;
+        for (int side = 0; side < 2; ++side)
+            for (int i = 0; i < perSide; ++i) {
+                float x = -17 + 34.0f * (float(i % columns) + 0.5f) / float(columns);
+                float depth = 40.0f * (float(i / columns) + 0.5f) / float(rows);
+                float z = side == 0 ? -2 - depth : 2 + depth;
+                auto& go = app.scene().createObject("unit");
+                go.transform().setPosition({x, 0, z});
+                auto& a = go.addComponent<NavMeshAgent>();
+                a.radius = 0.45f;
+                a.stoppingDistance = 1.5f;
+                a.setDestination({x, 0, -z});
+                agents.push_back(&a);
+            }
+        state.ResumeTiming();
+        for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
+        state.PauseTiming();
+        overlaps = 0;
+        for (std::size_t i = 0; i < agents.size(); ++i)
+            for (std::size_t j = i + 1; j < agents.size(); ++j) {
+                Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
+                if (std::hypot(d.x, d.z) < 0.9f * (agents[i]->radius + agents[j]->radius)) ++overlaps;
+            }
+        state.ResumeTiming();
+    }
+    state.counters["overlaps"] = overlaps;
+    state.counters["per_frame"] = benchmark::Counter(
+        frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_CrowdRanks)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
+
 }  // namespace
