@@ -8,7 +8,66 @@ namespace platform {
 namespace {
 // The grid never has more cells a side than this; a wider spread gets wider cells.
 constexpr float maxCellsPerSide = 1024;
+// How far, in largest radii, a disc may move from where the pairs were found before they are found
+// again.
+constexpr float marginOfLargest = 0.5f;
+// Passes between two searches for pairs at the least: in a jammed crowd some disc reaches its
+// margin in every pass, and a search costs several passes.
+constexpr int passesPerSearch = 3;
 }  // namespace
+
+bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, float margin) {
+    float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
+    for (const Disc& d : discs) {
+        if (!std::isfinite(d.x) || !std::isfinite(d.z)) continue;
+        minX = std::min(minX, d.x);
+        maxX = std::max(maxX, d.x);
+        minZ = std::min(minZ, d.z);
+        maxZ = std::max(maxZ, d.z);
+    }
+    if (!(minX <= maxX)) return false;
+    const float cell = std::max(
+        {2 * (largest + margin), (maxX - minX) / maxCellsPerSide, (maxZ - minZ) / maxCellsPerSide});
+    const int width = int((maxX - minX) / cell) + 1, depth = int((maxZ - minZ) / cell) + 1;
+    auto columnOf = [&](float x) { return std::clamp(int((x - minX) / cell), 0, width - 1); };
+    auto rowOf = [&](float z) { return std::clamp(int((z - minZ) / cell), 0, depth - 1); };
+
+    // Discs by cell, in index order within a cell.
+    start.assign(std::size_t(width) * std::size_t(depth) + 1, 0);
+    home.assign(discs.size(), -1);
+    anchor.resize(discs.size());
+    for (std::size_t i = 0; i < discs.size(); ++i) {
+        anchor[i] = {discs[i].x, discs[i].z};
+        if (!std::isfinite(discs[i].x) || !std::isfinite(discs[i].z)) continue;
+        home[i] = rowOf(discs[i].z) * width + columnOf(discs[i].x);
+        ++start[std::size_t(home[i]) + 1];
+    }
+    for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
+    members.resize(start.back());
+    next.assign(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < discs.size(); ++i)
+        if (home[i] >= 0) members[next[std::size_t(home[i])]++] = std::uint32_t(i);
+
+    pairs.clear();
+    for (std::uint32_t i = 0; i < discs.size(); ++i) {
+        if (home[i] < 0) continue;
+        const Disc& a = discs[i];
+        const int cx = home[i] % width, cz = home[i] / width;
+        for (int z = std::max(0, cz - 1); z <= std::min(depth - 1, cz + 1); ++z)
+            for (int x = std::max(0, cx - 1); x <= std::min(width - 1, cx + 1); ++x) {
+                const std::size_t c = std::size_t(z) * std::size_t(width) + std::size_t(x);
+                for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
+                    const std::uint32_t j = members[k];
+                    if (j <= i) continue;
+                    const Disc& b = discs[j];
+                    const float dx = a.x - b.x, dz = a.z - b.z;
+                    const float reach = a.radius + b.radius + 2 * margin;
+                    if (dx * dx + dz * dz < reach * reach) pairs.push_back({i, j});
+                }
+            }
+    }
+    return true;
+}
 
 void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
     if (discs.size() < 2) return;
@@ -16,74 +75,55 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
     for (const Disc& d : discs)
         if (std::isfinite(d.x) && std::isfinite(d.z)) largest = std::max(largest, d.radius);
     if (!(largest > 0)) return;
+    const float margin = marginOfLargest * largest;
+    movedIn.assign(discs.size(), -1);
+    // While every disc keeps within the margin of where the pairs were found, a pair left out stands
+    // at least its radii apart. One that drifts further may miss a new neighbour until the pairs
+    // are found again, a few passes on; the passes stop early only on pairs found since.
+    bool stale = true;
+    int found = 0;
+    auto drifted = [&](std::uint32_t i) {
+        const float dx = discs[i].x - anchor[i].x, dz = discs[i].z - anchor[i].z;
+        return dx * dx + dz * dz > margin * margin;
+    };
     for (int pass = 0; pass < iterations; ++pass) {
-        float minX = INFINITY, minZ = INFINITY, maxX = -INFINITY, maxZ = -INFINITY;
-        for (const Disc& d : discs) {
-            if (!std::isfinite(d.x) || !std::isfinite(d.z)) continue;
-            minX = std::min(minX, d.x);
-            maxX = std::max(maxX, d.x);
-            minZ = std::min(minZ, d.z);
-            maxZ = std::max(maxZ, d.z);
+        if (stale && (pass == 0 || pass - found >= passesPerSearch)) {
+            if (!findPairs(discs, largest, margin)) return;
+            found = pass;
+            stale = false;
         }
-        if (!(minX <= maxX)) return;
-        const float cell =
-            std::max({2 * largest, (maxX - minX) / maxCellsPerSide, (maxZ - minZ) / maxCellsPerSide});
-        const int width = int((maxX - minX) / cell) + 1, depth = int((maxZ - minZ) / cell) + 1;
-        auto columnOf = [&](float x) { return std::clamp(int((x - minX) / cell), 0, width - 1); };
-        auto rowOf = [&](float z) { return std::clamp(int((z - minZ) / cell), 0, depth - 1); };
-
-        // Discs by cell, in index order within a cell.
-        start.assign(std::size_t(width) * std::size_t(depth) + 1, 0);
-        home.assign(discs.size(), -1);
-        for (std::size_t i = 0; i < discs.size(); ++i) {
-            if (!std::isfinite(discs[i].x) || !std::isfinite(discs[i].z)) continue;
-            home[i] = rowOf(discs[i].z) * width + columnOf(discs[i].x);
-            ++start[std::size_t(home[i]) + 1];
-        }
-        for (std::size_t c = 1; c < start.size(); ++c) start[c] += start[c - 1];
-        members.resize(start.back());
-        next.assign(start.begin(), start.end() - 1);
-        for (std::size_t i = 0; i < discs.size(); ++i)
-            if (home[i] >= 0) members[next[std::size_t(home[i])]++] = std::uint32_t(i);
-
         bool overlapping = false;
-        for (std::uint32_t i = 0; i < discs.size(); ++i) {
-            if (home[i] < 0) continue;
-            Disc& a = discs[i];
-            const int cx = home[i] % width, cz = home[i] / width;
-            for (int z = std::max(0, cz - 1); z <= std::min(depth - 1, cz + 1); ++z)
-                for (int x = std::max(0, cx - 1); x <= std::min(width - 1, cx + 1); ++x) {
-                    const std::size_t c = std::size_t(z) * std::size_t(width) + std::size_t(x);
-                    for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
-                        const std::uint32_t j = members[k];
-                        if (j <= i) continue;
-                        Disc& b = discs[j];
-                        float dx = a.x - b.x, dz = a.z - b.z;
-                        const float want = a.radius + b.radius;
-                        const float d2 = dx * dx + dz * dz;
-                        if (!(d2 < want * want)) continue;
-                        float d = std::sqrt(d2);
-                        const float gap = want - d;
-                        // A sliver of overlap is left to the next frame rather than worth a pass.
-                        overlapping = overlapping || gap > 0.02f * want;
-                        if (d < 1e-4f) {
-                            // The golden angle spreads a stack of many evenly.
-                            const float angle = 2.3999632f * float(i + 1) + 0.7f * float(j);
-                            dx = std::cos(angle);
-                            dz = std::sin(angle);
-                            d = 1;
-                        }
-                        // At once rather than summed over the pass: pressure crosses a deep group
-                        // in a few passes instead of one disc per pass.
-                        const float half = 0.5f * gap / d;
-                        a.x += dx * half;
-                        a.z += dz * half;
-                        b.x -= dx * half;
-                        b.z -= dz * half;
-                    }
-                }
+        for (const Pair& p : pairs) {
+            // A pair whose discs stood still since its last visit was left apart then.
+            if (pass > 0 && movedIn[p.a] < pass - 1 && movedIn[p.b] < pass - 1) continue;
+            Disc& a = discs[p.a];
+            Disc& b = discs[p.b];
+            float dx = a.x - b.x, dz = a.z - b.z;
+            const float want = a.radius + b.radius;
+            const float d2 = dx * dx + dz * dz;
+            if (!(d2 < want * want)) continue;
+            float d = std::sqrt(d2);
+            const float gap = want - d;
+            // A sliver of overlap is left to the next frame rather than worth a pass.
+            overlapping = overlapping || gap > 0.02f * want;
+            if (d < 1e-4f) {
+                // The golden angle spreads a stack of many evenly.
+                const float angle = 2.3999632f * float(p.a + 1) + 0.7f * float(p.b);
+                dx = std::cos(angle);
+                dz = std::sin(angle);
+                d = 1;
+            }
+            // At once rather than summed over the pass: pressure crosses a deep group in a few
+            // passes instead of one disc per pass.
+            const float half = 0.5f * gap / d;
+            a.x += dx * half;
+            a.z += dz * half;
+            b.x -= dx * half;
+            b.z -= dz * half;
+            movedIn[p.a] = movedIn[p.b] = pass;
+            stale = stale || drifted(p.a) || drifted(p.b);
         }
-        if (!overlapping) return;
+        if (!overlapping && !stale) return;
     }
 }
 

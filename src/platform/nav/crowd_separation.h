@@ -7,8 +7,10 @@ namespace platform {
 
 // Pushes overlapping discs on the ground plane apart until each pair keeps the sum of its radii, or
 // `iterations` passes are spent. The crowd's own collision step averages its pushes over an agent's
-// neighbours, so a dense group stays stacked under it; this one resolves each pair in full. A
-// pass costs about one neighbour lookup per disc (a grid of cells one largest diameter wide).
+// neighbours, so a dense group stays stacked under it; this one resolves each pair in full.
+// The pairs near enough to touch within a margin are found with a grid and kept over several
+// passes, found again once a disc has moved past the margin; a pass visits only the pairs with a
+// disc that moved in the pass before, so a settled part of the crowd costs nothing more.
 // Discs on the same point part in a direction given by their indices, so runs repeat exactly.
 class CrowdSeparation {
 public:
@@ -22,8 +24,21 @@ public:
     void separate(std::vector<Disc>& discs, int iterations);
 
 private:
-    // A grid of cells one largest diameter wide, rebuilt each pass: cell c holds
-    // members[start[c] .. start[c + 1]).
+    struct Pair {
+        std::uint32_t a, b;
+    };
+    struct Place {
+        float x, z;
+    };
+
+    // The pairs within their radii and twice `margin` of each other, in index order of the first;
+    // false when no disc is at a finite place.
+    bool findPairs(const std::vector<Disc>& discs, float largest, float margin);
+
+    std::vector<Pair> pairs;
+    std::vector<Place> anchor;  // where each disc was when the pairs were found
+    std::vector<int> movedIn;   // the last pass each disc moved in; -1 for none
+    // The grid the pairs are found with: cell c holds members[start[c] .. start[c + 1]).
     std::vector<std::uint32_t> start, next, members;
     std::vector<int> home;  // each disc's cell; -1 for a disc at no finite place
 };
