@@ -287,6 +287,18 @@ struct NavigationSystem::Impl {
         return p;
     }
 
+    // Avoidance samples velocities against the neighbours and walls the agent had at the last step;
+    // an agent standing still, or walking with nothing near, steers straight and saves the sampling.
+    // A neighbour that has just come close is left to the push-apart for one step.
+    void chooseSteering(NavMeshAgent& a) {
+        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
+        const bool avoid = a.requested && (ag->nneis > 0 || ag->boundary.getSegmentCount() > 0);
+        if (avoid)
+            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        else
+            ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+    }
+
     // Puts the agent into the crowd at the mesh point nearest `at` and its transform there.
     bool join(NavMeshAgent& a, Vector3 at) {
         dtPolyRef ref;
@@ -501,6 +513,8 @@ struct NavigationSystem::Impl {
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) request(*a);
         if (dt > 0) {
+            for (NavMeshAgent* a : agents)
+                if (a->crowdIndex >= 0) chooseSteering(*a);
             crowd->update(dt, nullptr);
             separate();
         }
