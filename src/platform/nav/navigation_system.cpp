@@ -34,6 +34,7 @@ constexpr float movedSq = 1e-8f;
 // At most this many passes of the full pairwise push after each crowd step; fewer once no pair
 // overlaps by more than a sliver.
 constexpr int separationPasses = 12;
+constexpr unsigned shortcutPeriod = 8;
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -98,6 +99,7 @@ struct NavigationSystem::Impl {
     CrowdSeparation separation;
     std::vector<CrowdSeparation::Disc> discs;
     std::vector<int> discSlots;
+    unsigned steps = 0;     // crowd steps taken, to share out the path shortcuts
     float searchLimit = 0;  // half extent beyond which nearest-point searches give up
     double buildSeconds = 0;
     int polygons = 0;
@@ -290,13 +292,17 @@ struct NavigationSystem::Impl {
     // Avoidance samples velocities against the neighbours and walls the agent had at the last step;
     // an agent standing still, or walking with nothing near, steers straight and saves the sampling.
     // A neighbour that has just come close is left to the push-apart for one step.
+    // The shortcut along the path by line of sight is looked for by one agent in
+    // `shortcutPeriod` at each step, in turn: a path pushed off its line is straightened a few
+    // steps late rather than at eight times the cost.
     void chooseSteering(NavMeshAgent& a) {
         dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
         const bool avoid = a.requested && (ag->nneis > 0 || ag->boundary.getSegmentCount() > 0);
-        if (avoid)
-            ag->params.updateFlags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-        else
-            ag->params.updateFlags &= ~DT_CROWD_OBSTACLE_AVOIDANCE;
+        const bool shortcut = (steps + unsigned(a.crowdIndex)) % shortcutPeriod == 0;
+        unsigned char flags = ag->params.updateFlags & ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS);
+        if (avoid) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
+        if (shortcut) flags |= DT_CROWD_OPTIMIZE_VIS;
+        ag->params.updateFlags = flags;
     }
 
     // Puts the agent into the crowd at the mesh point nearest `at` and its transform there.
@@ -513,6 +519,7 @@ struct NavigationSystem::Impl {
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) request(*a);
         if (dt > 0) {
+            ++steps;
             for (NavMeshAgent* a : agents)
                 if (a->crowdIndex >= 0) chooseSteering(*a);
             crowd->update(dt, nullptr);
