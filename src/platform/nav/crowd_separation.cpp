@@ -48,24 +48,31 @@ bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, f
     for (std::size_t i = 0; i < discs.size(); ++i)
         if (home[i] >= 0) members[next[std::size_t(home[i])]++] = std::uint32_t(i);
 
+    // Each cell with itself and the four after it (one to the right, three in the next row), so
+    // every pair is met once; the lower index first.
     pairs.clear();
-    for (std::uint32_t i = 0; i < discs.size(); ++i) {
-        if (home[i] < 0) continue;
+    auto pairUp = [&](std::uint32_t i, std::uint32_t j) {
         const Disc& a = discs[i];
-        const int cx = home[i] % width, cz = home[i] / width;
-        for (int z = std::max(0, cz - 1); z <= std::min(depth - 1, cz + 1); ++z)
-            for (int x = std::max(0, cx - 1); x <= std::min(width - 1, cx + 1); ++x) {
-                const std::size_t c = std::size_t(z) * std::size_t(width) + std::size_t(x);
-                for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
-                    const std::uint32_t j = members[k];
-                    if (j <= i) continue;
-                    const Disc& b = discs[j];
-                    const float dx = a.x - b.x, dz = a.z - b.z;
-                    const float reach = a.radius + b.radius + 2 * margin;
-                    if (dx * dx + dz * dz < reach * reach) pairs.push_back({i, j});
+        const Disc& b = discs[j];
+        const float dx = a.x - b.x, dz = a.z - b.z;
+        const float reach = a.radius + b.radius + 2 * margin;
+        if (dx * dx + dz * dz < reach * reach) pairs.push_back({std::min(i, j), std::max(i, j)});
+    };
+    for (int z = 0; z < depth; ++z)
+        for (int x = 0; x < width; ++x) {
+            const std::size_t c = std::size_t(z) * std::size_t(width) + std::size_t(x);
+            for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
+                const std::uint32_t i = members[k];
+                for (std::uint32_t l = k + 1; l < start[c + 1]; ++l) pairUp(i, members[l]);
+                const int after[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
+                for (const auto& o : after) {
+                    const int nx = x + o[0], nz = z + o[1];
+                    if (nx < 0 || nx >= width || nz >= depth) continue;
+                    const std::size_t n = std::size_t(nz) * std::size_t(width) + std::size_t(nx);
+                    for (std::uint32_t l = start[n]; l < start[n + 1]; ++l) pairUp(i, members[l]);
                 }
             }
-    }
+        }
     return true;
 }
 

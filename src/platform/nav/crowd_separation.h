@@ -31,8 +31,8 @@ private:
         float x, z;
     };
 
-    // The pairs within their radii and twice `margin` of each other, in index order of the first;
-    // false when no disc is at a finite place.
+    // The pairs within their radii and twice `margin` of each other, cell by cell; false when no
+    // disc is at a finite place.
     bool findPairs(const std::vector<Disc>& discs, float largest, float margin);
 
     std::vector<Pair> pairs;
