@@ -35,6 +35,7 @@ constexpr float movedSq = 1e-8f;
 // overlaps by more than a sliver.
 constexpr int separationPasses = 12;
 constexpr unsigned shortcutPeriod = 8;
+constexpr float facingTolerance = 0.1f;  // degrees off its motion at which an agent is turned
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -472,7 +473,9 @@ struct NavigationSystem::Impl {
             Quaternion now = t.rotation();
             float angle = Quaternion::angle(now, want);
             float turn = a.angularSpeed * dt;
-            t.setRotation(angle <= turn ? want : Quaternion::lerp(now, want, turn / angle));
+            // Walking straight on, the turn is left alone rather than set again every step.
+            if (angle > facingTolerance)
+                t.setRotation(angle <= turn ? want : Quaternion::lerp(now, want, turn / angle));
         }
     }
 
