@@ -20,6 +20,13 @@ int overlapping(const Discs& discs, float tolerance) {
     return count;
 }
 
+Discs ranks(int columns, int rows, float spacing, float radius) {
+    Discs discs;
+    for (int z = 0; z < rows; ++z)
+        for (int x = 0; x < columns; ++x) discs.push_back({float(x) * spacing, float(z) * spacing, radius});
+    return discs;
+}
+
 }  // namespace
 
 TEST(CrowdSeparation, PartsStacksAndLeavesSpacedDiscsAlone) {
@@ -31,6 +38,8 @@ TEST(CrowdSeparation, PartsStacksAndLeavesSpacedDiscsAlone) {
         {"two on one point", {{0, 0, 0.5f}, {0, 0, 0.5f}}, 1},
         {"a stack of twelve", Discs(12, {3, -2, 0.45f}), 40},
         {"a tight ring", {{0, 0, 0.5f}, {0.3f, 0, 0.4f}, {0, 0.3f, 0.5f}, {-0.2f, -0.2f, 0.4f}}, 20},
+        // Most discs move well past where their neighbours were first looked for.
+        {"ranks at a third of their width", ranks(8, 8, 0.3f, 0.45f), 60},
     };
     for (Case& c : cases) {
         SCOPED_TRACE(c.name);
