@@ -6,42 +6,23 @@
 
 namespace platform {
 
-void Transform::markDirty() {
-    // A dirty transform's descendants are dirty already: a child only refreshes through its parent.
-    if (dirty) return;
-    dirty = true;
-    for (Transform* c : children) c->markDirty();
-}
-
-void Transform::refresh() const {
-    if (!dirty) return;
+void Transform::recompute() const {
     if (parentTransform) {
         parentTransform->refresh();
+        if (!dirty && parentVersionSeen == parentTransform->worldVersion) return;
         worldScale = Vector3::scale(parentTransform->worldScale, localScl);
         worldRot = parentTransform->worldRot * localRot;
         worldPos = parentTransform->worldPos +
                    parentTransform->worldRot * Vector3::scale(parentTransform->worldScale, localPos);
+        parentVersionSeen = parentTransform->worldVersion;
     } else {
+        if (!dirty) return;
         worldScale = localScl;
         worldRot = localRot;
         worldPos = localPos;
     }
     dirty = false;
-}
-
-Vector3 Transform::position() const {
-    refresh();
-    return worldPos;
-}
-
-Quaternion Transform::rotation() const {
-    refresh();
-    return worldRot;
-}
-
-Vector3 Transform::lossyScale() const {
-    refresh();
-    return worldScale;
+    ++worldVersion;
 }
 
 void Transform::setPosition(Vector3 world) {
@@ -111,7 +92,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPlacement) {
     }
     parentTransform = newParent;
     if (newParent) newParent->children.push_back(this);
-    dirty = false;  // force markDirty to reach the subtree
+    // The new parent's count may match the one seen under the old parent.
     markDirty();
     if (keepWorldPlacement) {
         setPosition(worldP);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <string_view>
 #include <vector>
 
@@ -13,11 +14,20 @@ enum class Space { Self, World };
 
 // Placement of a game object relative to its parent, with its world placement cached until it or an
 // ancestor moves. Scale is applied per axis and does not shear under rotation.
+// A move marks only the moved transform: a child checks its cache against a count its parent bumps
+// on every recompute, so a unit with many parts moves in constant time, and a read costs one
+// comparison per ancestor.
 class Transform final : public Component {
 public:
-    Vector3 position() const;
+    Vector3 position() const {
+        refresh();
+        return worldPos;
+    }
     void setPosition(Vector3 world);
-    Quaternion rotation() const;
+    Quaternion rotation() const {
+        refresh();
+        return worldRot;
+    }
     void setRotation(Quaternion world);
     Vector3 localPosition() const { return localPos; }
     void setLocalPosition(Vector3 v);
@@ -25,7 +35,10 @@ public:
     void setLocalRotation(Quaternion q);
     Vector3 localScale() const { return localScl; }
     void setLocalScale(Vector3 v);
-    Vector3 lossyScale() const;
+    Vector3 lossyScale() const {
+        refresh();
+        return worldScale;
+    }
 
     // World rotation as Euler angles in degrees (pitch, yaw, roll); see Quaternion::eulerAngles.
     Vector3 eulerAngles() const { return rotation().eulerAngles(); }
@@ -63,8 +76,11 @@ public:
 
 private:
     friend class Scene;
-    void markDirty();
-    void refresh() const;
+    void markDirty() { dirty = true; }
+    void refresh() const {
+        if (dirty || parentTransform) recompute();
+    }
+    void recompute() const;
 
     Vector3 localPos;
     Quaternion localRot;
@@ -73,6 +89,9 @@ private:
     std::vector<Transform*> children;
 
     mutable bool dirty = true;
+    // Bumped each time the world values below are recomputed; what the parent's count was then.
+    mutable std::uint32_t worldVersion = 0;
+    mutable std::uint32_t parentVersionSeen = 0;
     mutable Vector3 worldPos;
     mutable Quaternion worldRot;
     mutable Vector3 worldScale = Vector3::one();
