@@ -6,8 +6,6 @@
 
 namespace platform {
 
-bool Behaviour::isActiveAndEnabled() const { return enabled && gameObject().activeInHierarchy(); }
-
 void Behaviour::startRoutine(Routine routine) {
     // A routine never runs for an object that is inactive or on its way out.
     if (!gameObject().activeInHierarchy() || destroyRequested()) return;

@@ -20,7 +20,7 @@ public:
 
     bool enabled = true;
 
-    bool isActiveAndEnabled() const;
+    bool isActiveAndEnabled() const { return enabled && ownerActive; }
     bool started() const { return hasStarted; }
 
     virtual void start() {}

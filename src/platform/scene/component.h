@@ -20,7 +20,7 @@ struct TypeInfo;
 class Component : public Object {
 public:
     GameObject& gameObject() const { return *owner; }
-    Transform& transform() const;
+    Transform& transform() const { return *ownerTransform; }
     Scene& scene() const;
     App& app() const;
     // The App's services, for an engine component to find the one it registers with.
@@ -47,6 +47,11 @@ private:
     friend class GameObject;
     friend class Behaviour;
     GameObject* owner = nullptr;
+    // The owner's transform and whether the owner is active in the hierarchy, kept here as well:
+    // the frame's hot loops read them for thousands of components and would otherwise touch every
+    // owner's memory too.
+    Transform* ownerTransform = nullptr;
+    bool ownerActive = false;
     // Set by Behaviour itself, so that the scene's hot paths tell one without a dynamic_cast.
     Behaviour* asBehaviour = nullptr;
     const TypeInfo* type = nullptr;

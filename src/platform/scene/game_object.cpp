@@ -21,6 +21,11 @@ void GameObject::setTag(std::string tag) {
 
 void GameObject::setActive(bool active) { owningScene->setActive(*this, active); }
 
+void GameObject::setHierarchyActive(bool active) {
+    hierarchyActive = active;
+    for (auto& c : componentList) c->ownerActive = active;
+}
+
 App& GameObject::app() const { return owningScene->app(); }
 
 std::string GameObject::path() const {
@@ -34,7 +39,6 @@ void ComponentDelete::operator()(Component* component) const {
     if (component != &component->gameObject().transform()) std::default_delete<Component>()(component);
 }
 
-Transform& Component::transform() const { return owner->transform(); }
 Scene& Component::scene() const { return owner->scene(); }
 App& Component::app() const { return owner->app(); }
 ServiceDirectory& Component::services() const { return owner->scene().services(); }

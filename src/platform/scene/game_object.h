@@ -59,6 +59,8 @@ private:
     friend class Scene;
     template <class T>
     void collectInChildren(bool includeInactive, std::vector<T*>& out) const;
+    // Here and in each component's copy.
+    void setHierarchyActive(bool active);
 
     Scene* owningScene = nullptr;
     std::string objectName;

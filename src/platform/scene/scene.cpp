@@ -55,6 +55,8 @@ GameObject& Scene::makeObject(std::string name) {
     Transform& transform = go.ownTransform;
     transform.registerIn(table, nextSerial++);
     transform.owner = &go;
+    transform.ownerTransform = &transform;
+    transform.ownerActive = go.hierarchyActive;
     transform.hasAwoken = true;
     go.componentList.push_back(ComponentPtr(&transform));
     go.sceneSlot = allObjects.size();
@@ -85,6 +87,8 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     Component& c = *component;
     c.registerIn(table, nextSerial++);
     c.owner = &owner;
+    c.ownerTransform = &owner.transform();
+    c.ownerActive = owner.hierarchyActive;
     c.type = types.typeOf(type);
     owner.componentList.push_back(ComponentPtr(component.release()));
     auto& sameType = byType[type];  // a map's values stay where they are as it grows
@@ -147,7 +151,7 @@ void Scene::setActive(GameObject& object, bool active) {
 void Scene::refreshHierarchyActive(GameObject& object, bool parentActive) {
     bool now = parentActive && object.selfActive;
     bool changed = now != object.hierarchyActive;
-    object.hierarchyActive = now;
+    object.setHierarchyActive(now);
     if (changed) {
         // Handles, since a callback may destroy a sibling component at once.
         std::vector<Ref<Component>> list(object.componentList.size());
@@ -168,7 +172,7 @@ void Scene::refreshHierarchyActive(GameObject& object, bool parentActive) {
 void Scene::reparented(Transform& child, bool wasActiveInHierarchy) {
     GameObject& go = child.gameObject();
     Transform* parent = child.parent();
-    go.hierarchyActive = wasActiveInHierarchy;
+    go.setHierarchyActive(wasActiveInHierarchy);
     refreshHierarchyActive(go, parent ? parent->gameObject().hierarchyActive : true);
     if (parent) {
         // A child follows its root in and out of the persistent set.
@@ -222,7 +226,7 @@ std::vector<Component*> Scene::componentsOfType(const std::type_info&, bool (*ma
     for (const auto& [type, list] : byType) {
         if (list.empty() || !matches(list.front())) continue;
         for (Component* c : list)
-            if (c->owner->hierarchyActive) out.push_back(c);
+            if (c->ownerActive) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
     return out;
@@ -408,7 +412,7 @@ void Scene::update() {
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (b && b->hasStarted && b->enabled && b->owner->hierarchyActive) b->update();
+        if (b && b->hasStarted && b->enabled && b->ownerActive) b->update();
     }
 }
 
@@ -417,7 +421,7 @@ void Scene::lateUpdate() {
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (b && b->hasStarted && b->enabled && b->owner->hierarchyActive) b->lateUpdate();
+        if (b && b->hasStarted && b->enabled && b->ownerActive) b->lateUpdate();
     }
 }
 
@@ -426,7 +430,7 @@ void Scene::onGUI() {
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
         Behaviour* b = behaviours[i];
-        if (b && b->hasStarted && b->enabled && b->owner->hierarchyActive) b->onGUI();
+        if (b && b->hasStarted && b->enabled && b->ownerActive) b->onGUI();
     }
 }
 

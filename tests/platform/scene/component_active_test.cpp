@@ -1,0 +1,64 @@
+// Each component keeps its own copy of its object's transform and of whether the object is active in
+// the hierarchy; every way the hierarchy's activity changes must reach the copies of the whole subtree.
+
+#include <gtest/gtest.h>
+
+#include "platform/app/app.h"
+#include "platform/scene/behaviour.h"
+#include "platform/scene/game_object.h"
+
+using namespace platform;
+
+namespace {
+
+struct Plain : Behaviour {};
+
+struct Tree {
+    GameObject* parent;
+    GameObject* child;
+    GameObject* grandchild;
+    GameObject* other;
+};
+
+void expectCopiesAgree(const GameObject& go) {
+    for (const auto& c : go.components()) {
+        EXPECT_EQ(&c->transform(), &go.transform()) << go.name();
+        if (auto* b = dynamic_cast<const Behaviour*>(c.get()))
+            EXPECT_EQ(b->isActiveAndEnabled(), go.activeInHierarchy()) << go.name();
+    }
+}
+
+TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
+    App app;
+    Scene& scene = app.scene();
+    Tree t{&scene.createObject("parent"), nullptr, nullptr, &scene.createObject("other")};
+    t.child = &scene.createObject("child", &t.parent->transform());
+    t.grandchild = &scene.createObject("grandchild", &t.child->transform());
+    for (GameObject* go : {t.parent, t.child, t.grandchild, t.other}) go->addComponent<Plain>();
+
+    auto check = [&](const char* step, std::initializer_list<bool> active) {
+        SCOPED_TRACE(step);
+        auto expected = active.begin();
+        for (GameObject* go : {t.parent, t.child, t.grandchild, t.other}) {
+            EXPECT_EQ(go->activeInHierarchy(), *expected++) << go->name();
+            expectCopiesAgree(*go);
+        }
+    };
+    check("created", {true, true, true, true});
+    t.parent->setActive(false);
+    check("parent off", {false, false, false, true});
+    t.child->addComponent<Plain>();  // added while inactive
+    check("added while off", {false, false, false, true});
+    t.child->transform().setParent(&t.other->transform());
+    check("moved under an active object", {false, true, true, true});
+    t.other->setActive(false);
+    t.child->transform().setParent(&t.parent->transform(), false);
+    check("moved between inactive objects", {false, false, false, false});
+    t.parent->setActive(true);
+    check("parent on", {true, true, true, false});
+    t.grandchild->transform().setParent(nullptr);
+    t.child->setActive(false);
+    check("grandchild a root", {true, false, true, false});
+}
+
+}  // namespace
