@@ -9,6 +9,7 @@ namespace platform {
 
 class App;
 class Behaviour;
+class ComponentKind;
 class GameObject;
 class Scene;
 class ServiceDirectory;
@@ -56,9 +57,10 @@ private:
     Behaviour* asBehaviour = nullptr;
     const TypeInfo* type = nullptr;
     bool hasAwoken = false;
-    // The scene's list of components of this type, and the place in it.
-    std::vector<Component*>* typeList = nullptr;
-    std::size_t typeSlot = 0;
+    // The scene's record of this component's exact class (none for a transform), and the place in
+    // its list of members.
+    ComponentKind* kind = nullptr;
+    std::size_t kindSlot = 0;
 };
 
 }  // namespace platform

@@ -59,6 +59,9 @@ private:
     friend class Scene;
     template <class T>
     void collectInChildren(bool includeInactive, std::vector<T*>& out) const;
+    // `c` as a T, or null.
+    template <class T>
+    static T* cast(Component* c);
     // Here and in each component's copy.
     void setHierarchyActive(bool active);
 
@@ -93,9 +96,20 @@ T& GameObject::addComponent() {
 }
 
 template <class T>
+T* GameObject::cast(Component* c) {
+    if constexpr (std::is_base_of_v<Component, T> && !std::is_base_of_v<T, Transform>) {
+        // The transform, a final class, is never one; any other component's class remembers.
+        if (!c->kind) return nullptr;
+        return c->kind->template is<T>(*c) ? static_cast<T*>(c) : nullptr;
+    } else {
+        return dynamic_cast<T*>(c);
+    }
+}
+
+template <class T>
 T* GameObject::getComponent() const {
     for (const auto& c : componentList)
-        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        if (auto* t = cast<T>(c.get())) return t;
     return nullptr;
 }
 
@@ -103,7 +117,7 @@ template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
     for (const auto& c : componentList)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = cast<T>(c.get())) out.push_back(t);
     return out;
 }
 
@@ -120,7 +134,7 @@ template <class T>
 void GameObject::collectInChildren(bool includeInactive, std::vector<T*>& out) const {
     if (!includeInactive && !hierarchyActive) return;
     for (const auto& c : componentList)
-        if (auto* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        if (auto* t = cast<T>(c.get())) out.push_back(t);
     for (Transform* child : transformComponent->childList())
         child->gameObject().collectInChildren<T>(includeInactive, out);
 }

@@ -6,6 +6,7 @@
 
 #include "platform/core/service_directory.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/component_kind.h"
 #include "platform/scene/component_types.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/object_names.h"
@@ -91,10 +92,12 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     c.ownerActive = owner.hierarchyActive;
     c.type = types.typeOf(type);
     owner.componentList.push_back(ComponentPtr(component.release()));
-    auto& sameType = byType[type];  // a map's values stay where they are as it grows
-    c.typeList = &sameType;
-    c.typeSlot = sameType.size();
-    sameType.push_back(&c);
+    // By the exact class, which all of a kind's members must share; a map's values stay where
+    // they are as it grows.
+    ComponentKind& kind = byType[std::type_index(typeid(c))];
+    c.kind = &kind;
+    c.kindSlot = kind.members.size();
+    kind.members.push_back(&c);
     if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
         behaviours.push_back(b);
@@ -223,9 +226,9 @@ std::size_t Scene::countWithTag(std::string_view tag) const {
 
 std::vector<Component*> Scene::componentsOfType(const std::type_info&, bool (*matches)(Component*)) const {
     std::vector<Component*> out;
-    for (const auto& [type, list] : byType) {
-        if (list.empty() || !matches(list.front())) continue;
-        for (Component* c : list)
+    for (const auto& [type, kind] : byType) {
+        if (kind.members.empty() || !matches(kind.members.front())) continue;
+        for (Component* c : kind.members)
             if (c->ownerActive) out.push_back(c);
     }
     std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
@@ -306,11 +309,11 @@ void Scene::destroyComponentNow(Component& component) {
         behaviours[b->updateSlot] = nullptr;
         ++behaviourHoles;
     }
-    if (auto* sameType = component.typeList) {
-        Component* last = sameType->back();
-        (*sameType)[component.typeSlot] = last;
-        last->typeSlot = component.typeSlot;
-        sameType->pop_back();
+    if (ComponentKind* kind = component.kind) {
+        Component* last = kind->members.back();
+        kind->members[component.kindSlot] = last;
+        last->kindSlot = component.kindSlot;
+        kind->members.pop_back();
     }
     // Objects lose their components from the last, so look from the end.
     auto& list = owner.componentList;

@@ -11,6 +11,7 @@
 
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
+#include "platform/scene/component_kind.h"
 #include "platform/scene/object_index.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/ref.h"
@@ -195,8 +196,8 @@ private:
     std::size_t behaviourHoles = 0;
     std::vector<Ref<Behaviour>> startQueue;  // awoken but not yet started
     std::vector<ObjectTable::Handle> destroyQueue;
-    // In no particular order (lookups sort by creation), so that a component leaves in constant time.
-    std::unordered_map<std::type_index, std::vector<Component*>> byType;
+    // Lookups sort by creation.
+    std::unordered_map<std::type_index, ComponentKind> byType;
     ObjectIndex byName;
     ObjectIndex byTag;
     int passDepth = 0;
