@@ -8,6 +8,7 @@
 namespace platform {
 
 class Component;
+class ComponentKind;
 
 // Frees a component, except the transform, which lives inside its object so that an object and its
 // placement are one allocation.
@@ -18,7 +19,8 @@ using ComponentPtr = std::unique_ptr<Component, ComponentDelete>;
 
 // An object's components in the order they were added. Most objects have two or three, held inside
 // the object: a battle makes and frees thousands of objects a frame, and the list's own allocation
-// was a good part of that.
+// was a good part of that. Beside each component, its kind (null for the transform), so that a
+// look-up by type need not touch the components it passes over.
 class ComponentList {
 public:
     ComponentList() = default;
@@ -37,31 +39,41 @@ public:
     bool empty() const { return count == 0; }
     const ComponentPtr& operator[](std::size_t i) const { return items[i]; }
     const ComponentPtr& back() const { return items[count - 1]; }
+    ComponentKind* kind(std::size_t i) const { return kinds[i]; }
 
-    void push_back(ComponentPtr component) {
+    void push_back(ComponentPtr component, ComponentKind* componentKind) {
         if (count == capacity) grow();
+        kinds[count] = componentKind;
         items[count++] = std::move(component);
     }
     // Frees the component at `at`; the ones after it move up.
     void erase(const ComponentPtr* at) {
-        ComponentPtr* place = items + (at - items);
-        ComponentPtr doomed = std::move(*place);
-        std::move(place + 1, end(), place);
+        std::size_t i = std::size_t(at - items);
+        ComponentPtr doomed = std::move(items[i]);
+        std::move(items + i + 1, end(), items + i);
+        std::move(kinds + i + 1, kinds + count, kinds + i);
         --count;
     }
 
 private:
     void grow() {
         auto larger = std::make_unique<ComponentPtr[]>(capacity * 2);
+        auto largerKinds = std::make_unique<ComponentKind*[]>(capacity * 2);
         std::move(begin(), end(), larger.get());
+        std::copy(kinds, kinds + count, largerKinds.get());
         heap = std::move(larger);
+        heapKinds = std::move(largerKinds);
         items = heap.get();
+        kinds = heapKinds.get();
         capacity *= 2;
     }
 
     std::array<ComponentPtr, 3> inlineItems;
+    std::array<ComponentKind*, 3> inlineKinds{};
     std::unique_ptr<ComponentPtr[]> heap;
+    std::unique_ptr<ComponentKind*[]> heapKinds;
     ComponentPtr* items = inlineItems.data();
+    ComponentKind** kinds = inlineKinds.data();
     std::size_t count = 0;
     std::size_t capacity = inlineItems.size();
 };

@@ -59,9 +59,9 @@ private:
     friend class Scene;
     template <class T>
     void collectInChildren(bool includeInactive, std::vector<T*>& out) const;
-    // `c` as a T, or null.
+    // The list's component at `i` as a T, or null.
     template <class T>
-    static T* cast(Component* c);
+    static T* cast(const ComponentList& list, std::size_t i);
     // Here and in each component's copy.
     void setHierarchyActive(bool active);
 
@@ -96,28 +96,29 @@ T& GameObject::addComponent() {
 }
 
 template <class T>
-T* GameObject::cast(Component* c) {
+T* GameObject::cast(const ComponentList& list, std::size_t i) {
     if constexpr (std::is_base_of_v<Component, T> && !std::is_base_of_v<T, Transform>) {
-        // The transform, a final class, is never one; any other component's class remembers.
-        if (!c->kind) return nullptr;
-        return c->kind->template is<T>(*c) ? static_cast<T*>(c) : nullptr;
+        // The transform, a final class, is never one; any other component's kind remembers.
+        ComponentKind* kind = list.kind(i);
+        if (!kind) return nullptr;
+        return kind->template is<T>(*list[i]) ? static_cast<T*>(list[i].get()) : nullptr;
     } else {
-        return dynamic_cast<T*>(c);
+        return dynamic_cast<T*>(list[i].get());
     }
 }
 
 template <class T>
 T* GameObject::getComponent() const {
-    for (const auto& c : componentList)
-        if (auto* t = cast<T>(c.get())) return t;
+    for (std::size_t i = 0; i < componentList.size(); ++i)
+        if (auto* t = cast<T>(componentList, i)) return t;
     return nullptr;
 }
 
 template <class T>
 std::vector<T*> GameObject::getComponents() const {
     std::vector<T*> out;
-    for (const auto& c : componentList)
-        if (auto* t = cast<T>(c.get())) out.push_back(t);
+    for (std::size_t i = 0; i < componentList.size(); ++i)
+        if (auto* t = cast<T>(componentList, i)) out.push_back(t);
     return out;
 }
 
@@ -133,8 +134,8 @@ T* GameObject::getComponentInChildren(bool includeInactive) const {
 template <class T>
 void GameObject::collectInChildren(bool includeInactive, std::vector<T*>& out) const {
     if (!includeInactive && !hierarchyActive) return;
-    for (const auto& c : componentList)
-        if (auto* t = cast<T>(c.get())) out.push_back(t);
+    for (std::size_t i = 0; i < componentList.size(); ++i)
+        if (auto* t = cast<T>(componentList, i)) out.push_back(t);
     for (Transform* child : transformComponent->childList())
         child->gameObject().collectInChildren<T>(includeInactive, out);
 }

@@ -59,7 +59,7 @@ GameObject& Scene::makeObject(std::string name) {
     transform.ownerTransform = &transform;
     transform.ownerActive = go.hierarchyActive;
     transform.hasAwoken = true;
-    go.componentList.push_back(ComponentPtr(&transform));
+    go.componentList.push_back(ComponentPtr(&transform), nullptr);
     go.sceneSlot = allObjects.size();
     allObjects.push_back(std::move(object));
     byName.insert(go.objectName, go);
@@ -91,10 +91,10 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     c.ownerTransform = &owner.transform();
     c.ownerActive = owner.hierarchyActive;
     c.type = types.typeOf(type);
-    owner.componentList.push_back(ComponentPtr(component.release()));
     // By the exact class, which all of a kind's members must share; a map's values stay where
     // they are as it grows.
     ComponentKind& kind = byType[std::type_index(typeid(c))];
+    owner.componentList.push_back(ComponentPtr(component.release()), &kind);
     c.kind = &kind;
     c.kindSlot = kind.members.size();
     kind.members.push_back(&c);
