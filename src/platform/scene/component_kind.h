@@ -12,8 +12,17 @@ namespace platform {
 // from, so that a look-up by type casts once per class and type asked for, not once per component.
 class ComponentKind {
 public:
-    // In no particular order, so that a component leaves in constant time.
+    // In creation order, so that look-ups need not sort them. A leaving member leaves a null
+    // place, closed up by the scene at the end of a frame once the holes are half the list.
     std::vector<Component*> members;
+    std::size_t holes = 0;
+
+    // The first member still here, to ask `is` of; null if none.
+    Component* sample() const {
+        for (Component* c : members)
+            if (c) return c;
+        return nullptr;
+    }
 
     // Whether `member`, one of this kind, is a T.
     template <class T>

@@ -224,15 +224,36 @@ std::size_t Scene::countWithTag(std::string_view tag) const {
         std::count_if(list->begin(), list->end(), [](GameObject* go) { return go && go->hierarchyActive; }));
 }
 
-std::vector<Component*> Scene::componentsOfType(const std::type_info&, bool (*matches)(Component*)) const {
+std::vector<Component*> Scene::componentsOfType(bool (*matches)(const ComponentKind&, Component&)) const {
     std::vector<Component*> out;
+    bool merge = false;
     for (const auto& [type, kind] : byType) {
-        if (kind.members.empty() || !matches(kind.members.front())) continue;
+        Component* sample = kind.sample();
+        if (!sample || !matches(kind, *sample)) continue;
+        auto from = std::ptrdiff_t(out.size());
         for (Component* c : kind.members)
-            if (c->ownerActive) out.push_back(c);
+            if (c && c->ownerActive) out.push_back(c);
+        // Each kind is in creation order already; only kinds that derive from a common one meet.
+        if (merge)
+            std::inplace_merge(out.begin(), out.begin() + from, out.end(),
+                               [](Component* a, Component* b) { return a->serial() < b->serial(); });
+        merge = !out.empty();
     }
-    std::sort(out.begin(), out.end(), [](Component* a, Component* b) { return a->serial() < b->serial(); });
     return out;
+}
+
+Component* Scene::firstOfType(bool (*matches)(const ComponentKind&, Component&)) const {
+    Component* first = nullptr;
+    for (const auto& [type, kind] : byType) {
+        Component* sample = kind.sample();
+        if (!sample || !matches(kind, *sample)) continue;
+        for (Component* c : kind.members)
+            if (c && c->ownerActive) {
+                if (!first || c->serial() < first->serial()) first = c;
+                break;
+            }
+    }
+    return first;
 }
 
 Ref<GameObject> Scene::findByPath(std::string_view path) const {
@@ -310,10 +331,8 @@ void Scene::destroyComponentNow(Component& component) {
         ++behaviourHoles;
     }
     if (ComponentKind* kind = component.kind) {
-        Component* last = kind->members.back();
-        kind->members[component.kindSlot] = last;
-        last->kindSlot = component.kindSlot;
-        kind->members.pop_back();
+        kind->members[component.kindSlot] = nullptr;
+        ++kind->holes;
     }
     // Objects lose their components from the last, so look from the end.
     auto& list = owner.componentList;
@@ -350,6 +369,12 @@ void Scene::destroyObjectNow(GameObject& object) {
 void Scene::closeHoles() {
     byName.closeHoles();
     byTag.closeHoles();
+    for (auto& [type, kind] : byType)
+        if (kind.holes * 2 > kind.members.size()) {
+            std::erase(kind.members, nullptr);
+            for (std::size_t i = 0; i < kind.members.size(); ++i) kind.members[i]->kindSlot = i;
+            kind.holes = 0;
+        }
     if (objectHoles * 2 > allObjects.size()) {
         std::erase(allObjects, nullptr);
         for (std::size_t i = 0; i < allObjects.size(); ++i) allObjects[i]->sceneSlot = i;

@@ -175,7 +175,9 @@ private:
     void destroyComponentNow(Component& component);
     void collectSubtree(GameObject& object, std::vector<GameObject*>& out);
     void closeHoles();
-    std::vector<Component*> componentsOfType(const std::type_info& probe, bool (*matches)(Component*)) const;
+    // Of the kinds that `matches`, the members active in the hierarchy, in creation order.
+    std::vector<Component*> componentsOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
+    Component* firstOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
 
     Ref<GameObject> firstActive(const ObjectIndex& index, std::string_view key) const;
 
@@ -196,7 +198,6 @@ private:
     std::size_t behaviourHoles = 0;
     std::vector<Ref<Behaviour>> startQueue;  // awoken but not yet started
     std::vector<ObjectTable::Handle> destroyQueue;
-    // Lookups sort by creation.
     std::unordered_map<std::type_index, ComponentKind> byType;
     ObjectIndex byName;
     ObjectIndex byTag;
@@ -205,13 +206,12 @@ private:
 
 template <class T>
 T* Scene::findObjectOfType() const {
-    auto all = componentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
-    return all.empty() ? nullptr : static_cast<T*>(all.front());
+    return static_cast<T*>(firstOfType([](const ComponentKind& k, Component& c) { return k.is<T>(c); }));
 }
 
 template <class T>
 std::vector<T*> Scene::findObjectsOfType() const {
-    auto all = componentsOfType(typeid(T), [](Component* c) { return dynamic_cast<T*>(c) != nullptr; });
+    auto all = componentsOfType([](const ComponentKind& k, Component& c) { return k.is<T>(c); });
     std::vector<T*> out;
     out.reserve(all.size());
     for (Component* c : all) out.push_back(static_cast<T*>(c));

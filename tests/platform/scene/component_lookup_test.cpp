@@ -51,4 +51,41 @@ TEST(ComponentLookup, FindsByExactClassBaseOrInterfaceAndAsksEachClassApart) {
     }
 }
 
+// The scene keeps each class's components in creation order, leaving holes where some went until a
+// frame's end closes them up: a look-up over several classes still answers in creation order.
+TEST(ComponentLookup, ObjectsOfTypeComeInCreationOrderThroughDestructionAndClosingUp) {
+    App app;
+    Scene& scene = app.scene();
+    std::vector<Unit*> made;
+    for (int i = 0; i < 12; ++i) {
+        auto& go = scene.createObject("unit " + std::to_string(i));
+        made.push_back(i % 3 ? static_cast<Unit*>(&go.addComponent<Archer>()) : &go.addComponent<Knight>());
+    }
+    auto living = [&] {
+        std::vector<Unit*> out;
+        for (Unit* u : made)
+            if (u) out.push_back(u);
+        return out;
+    };
+    // Most of the archers and the first knight go, enough to close up; then two more without it.
+    std::vector<Unit*> all = living();
+    for (int i : {0, 1, 2, 4, 5, 7, 8}) {
+        scene.destroy(made[std::size_t(i)]->gameObject());
+        made[std::size_t(i)] = nullptr;
+    }
+    EXPECT_EQ(scene.findObjectsOfType<Unit>(), all);  // still found until the frame ends
+    app.tick(1.0 / 60);
+    EXPECT_EQ(scene.findObjectsOfType<Unit>(), living());
+    made[3]->gameObject().setActive(false);
+    made[3] = nullptr;
+    scene.destroyNow(made[10]->gameObject());
+    made[10] = nullptr;
+    auto& late = scene.createObject("late").addComponent<Archer>();
+    made.push_back(&late);
+    EXPECT_EQ(scene.findObjectsOfType<Unit>(), living());
+    EXPECT_EQ(scene.findObjectOfType<Unit>(), living().front());
+    EXPECT_EQ(scene.findObjectOfType<Knight>(), made[6]);
+    EXPECT_EQ(scene.findObjectsOfType<Archer>(), (std::vector<Archer*>{static_cast<Archer*>(made[11]), &late}));
+}
+
 }  // namespace
