@@ -21,11 +21,6 @@ void GameObject::setTag(std::string tag) {
 
 void GameObject::setActive(bool active) { owningScene->setActive(*this, active); }
 
-void GameObject::setHierarchyActive(bool active) {
-    hierarchyActive = active;
-    for (auto& c : componentList) c->ownerActive = active;
-}
-
 App& GameObject::app() const { return owningScene->app(); }
 
 std::string GameObject::path() const {

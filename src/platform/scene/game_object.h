@@ -62,8 +62,6 @@ private:
     // The list's component at `i` as a T, or null.
     template <class T>
     static T* cast(const ComponentList& list, std::size_t i);
-    // Here and in each component's copy.
-    void setHierarchyActive(bool active);
 
     Scene* owningScene = nullptr;
     std::string objectName;

@@ -6,28 +6,28 @@
 
 namespace platform {
 
-void ObjectIndex::insert(const std::string& key, GameObject& object) {
+void ObjectIndex::insert(const std::string& key, GameObject& object, bool active) {
     auto it = buckets.find(key);
     if (it == buckets.end()) it = buckets.emplace(key, Bucket{key, {}, 0}).first;
     Bucket& bucket = it->second;
     Place& place = object.*placeOf;
     place.bucket = &bucket;
     auto& list = bucket.objects;
+    Entry entry{&object, object.objectHandle(), active};
     GameObject* last = nullptr;
-    for (auto r = list.rbegin(); !last && r != list.rend(); ++r) last = *r;
+    for (auto r = list.rbegin(); !last && r != list.rend(); ++r) last = r->object;
     if (!last || last->serial() < object.serial()) {
         // Almost always: a new object, or one named right after it was made.
         place.slot = list.size();
-        list.push_back(&object);
+        list.push_back(entry);
         return;
     }
     // A renamed or retagged object takes its creation place among the others.
     compact(bucket);
-    auto at =
-        std::lower_bound(list.begin(), list.end(), &object,
-                         [](const GameObject* a, const GameObject* b) { return a->serial() < b->serial(); });
+    auto at = std::lower_bound(list.begin(), list.end(), object.serial(),
+                               [](const Entry& e, std::uint64_t serial) { return e.object->serial() < serial; });
     std::size_t slot = std::size_t(at - list.begin());
-    list.insert(at, &object);
+    list.insert(at, entry);
     renumber(bucket, slot);
 }
 
@@ -36,7 +36,7 @@ void ObjectIndex::erase(GameObject& object) {
     Bucket* bucket = place.bucket;
     if (!bucket) return;
     place.bucket = nullptr;
-    bucket->objects[place.slot] = nullptr;
+    bucket->objects[place.slot] = Entry{};
     ++bucket->holes;
     if (bucket->holes == bucket->objects.size()) {
         if (bucket->holeyAt != SIZE_MAX) {
@@ -64,20 +64,25 @@ void ObjectIndex::closeHoles() {
     holey.clear();
 }
 
-const std::vector<GameObject*>* ObjectIndex::find(std::string_view key) const {
+void ObjectIndex::setActive(GameObject& object, bool active) {
+    const Place& place = object.*placeOf;
+    if (place.bucket) place.bucket->objects[place.slot].active = active;
+}
+
+const std::vector<ObjectIndex::Entry>* ObjectIndex::find(std::string_view key) const {
     auto it = buckets.find(key);
     return it == buckets.end() ? nullptr : &it->second.objects;
 }
 
 void ObjectIndex::compact(Bucket& bucket) {
     if (bucket.holes == 0) return;
-    std::erase(bucket.objects, nullptr);
+    std::erase_if(bucket.objects, [](const Entry& e) { return !e.object; });
     bucket.holes = 0;
     renumber(bucket, 0);
 }
 
 void ObjectIndex::renumber(Bucket& bucket, std::size_t from) {
-    for (std::size_t i = from; i < bucket.objects.size(); ++i) (bucket.objects[i]->*placeOf).slot = i;
+    for (std::size_t i = from; i < bucket.objects.size(); ++i) (bucket.objects[i].object->*placeOf).slot = i;
 }
 
 }  // namespace platform

@@ -7,6 +7,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/scene/object_table.h"
+
 namespace platform {
 
 class GameObject;
@@ -19,6 +21,13 @@ class GameObject;
 class ObjectIndex {
 public:
     struct Bucket;
+    // An object with the copies a look-up needs, so that listing a key's objects reads the list
+    // alone and not every object's memory.
+    struct Entry {
+        GameObject* object = nullptr;  // null for an empty place
+        ObjectTable::Handle handle;
+        bool active = false;  // active in the hierarchy
+    };
     // Where an object stands in the index; kept by the object itself.
     struct Place {
         Bucket* bucket = nullptr;
@@ -30,13 +39,15 @@ public:
     ObjectIndex(const ObjectIndex&) = delete;
     ObjectIndex& operator=(const ObjectIndex&) = delete;
 
-    void insert(const std::string& key, GameObject& object);
+    // `active`: whether the object is active in the hierarchy now.
+    void insert(const std::string& key, GameObject& object, bool active);
     void erase(GameObject& object);
+    void setActive(GameObject& object, bool active);
     // Closes up the lists whose holes have grown to half of them.
     void closeHoles();
 
-    // The key's objects in creation order; empty places are null. Valid until the index changes.
-    const std::vector<GameObject*>* find(std::string_view key) const;
+    // The key's objects in creation order, with empty places. Valid until the index changes.
+    const std::vector<Entry>* find(std::string_view key) const;
 
 private:
     void compact(Bucket& bucket);
@@ -54,7 +65,7 @@ private:
 
 struct ObjectIndex::Bucket {
     std::string key;
-    std::vector<GameObject*> objects;
+    std::vector<ObjectIndex::Entry> objects;
     std::size_t holes = 0;
     // Place in the index's list of buckets to close up, or none.
     std::size_t holeyAt = SIZE_MAX;

@@ -44,6 +44,9 @@ public:
 private:
     template <class>
     friend class Ref;
+    friend class Scene;
+    // From an index's copies of the target's table and handle, without touching the target.
+    Ref(ObjectTable& t, ObjectTable::Handle h, T* target) : table(&t), handle(h), pointer(target) {}
     ObjectTable* table = nullptr;
     ObjectTable::Handle handle;
     T* pointer = nullptr;

@@ -62,8 +62,8 @@ GameObject& Scene::makeObject(std::string name) {
     go.componentList.push_back(ComponentPtr(&transform), nullptr);
     go.sceneSlot = allObjects.size();
     allObjects.push_back(std::move(object));
-    byName.insert(go.objectName, go);
-    byTag.insert(go.objectTag, go);
+    byName.insert(go.objectName, go, go.hierarchyActive);
+    byTag.insert(go.objectTag, go, go.hierarchyActive);
     return go;
 }
 
@@ -154,7 +154,7 @@ void Scene::setActive(GameObject& object, bool active) {
 void Scene::refreshHierarchyActive(GameObject& object, bool parentActive) {
     bool now = parentActive && object.selfActive;
     bool changed = now != object.hierarchyActive;
-    object.setHierarchyActive(now);
+    setHierarchyActive(object, now);
     if (changed) {
         // Handles, since a callback may destroy a sibling component at once.
         std::vector<Ref<Component>> list(object.componentList.size());
@@ -175,7 +175,7 @@ void Scene::refreshHierarchyActive(GameObject& object, bool parentActive) {
 void Scene::reparented(Transform& child, bool wasActiveInHierarchy) {
     GameObject& go = child.gameObject();
     Transform* parent = child.parent();
-    go.setHierarchyActive(wasActiveInHierarchy);
+    setHierarchyActive(go, wasActiveInHierarchy);
     refreshHierarchyActive(go, parent ? parent->gameObject().hierarchyActive : true);
     if (parent) {
         // A child follows its root in and out of the persistent set.
@@ -186,20 +186,27 @@ void Scene::reparented(Transform& child, bool wasActiveInHierarchy) {
     }
 }
 
+void Scene::setHierarchyActive(GameObject& object, bool active) {
+    object.hierarchyActive = active;
+    for (auto& c : object.componentList) c->ownerActive = active;
+    byName.setActive(object, active);
+    byTag.setActive(object, active);
+}
+
 void Scene::renamed(GameObject& object) {
     byName.erase(object);
-    byName.insert(object.objectName, object);
+    byName.insert(object.objectName, object, object.hierarchyActive);
 }
 
 void Scene::retagged(GameObject& object) {
     byTag.erase(object);
-    byTag.insert(object.objectTag, object);
+    byTag.insert(object.objectTag, object, object.hierarchyActive);
 }
 
 Ref<GameObject> Scene::firstActive(const ObjectIndex& index, std::string_view key) const {
     if (const auto* list = index.find(key))
-        for (GameObject* go : *list)
-            if (go && go->hierarchyActive) return go;
+        for (const ObjectIndex::Entry& e : *list)
+            if (e.object && e.active) return Ref<GameObject>(table, e.handle, e.object);
     return {};
 }
 
@@ -212,16 +219,16 @@ std::vector<Ref<GameObject>> Scene::findAllWithTag(std::string_view tag) const {
     const auto* list = byTag.find(tag);
     if (!list) return out;
     out.reserve(list->size());
-    for (GameObject* go : *list)
-        if (go && go->hierarchyActive) out.emplace_back(go);
+    for (const ObjectIndex::Entry& e : *list)
+        if (e.object && e.active) out.push_back(Ref<GameObject>(table, e.handle, e.object));
     return out;
 }
 
 std::size_t Scene::countWithTag(std::string_view tag) const {
     const auto* list = byTag.find(tag);
     if (!list) return 0;
-    return std::size_t(
-        std::count_if(list->begin(), list->end(), [](GameObject* go) { return go && go->hierarchyActive; }));
+    return std::size_t(std::count_if(list->begin(), list->end(),
+                                     [](const ObjectIndex::Entry& e) { return e.object && e.active; }));
 }
 
 std::vector<Component*> Scene::componentsOfType(bool (*matches)(const ComponentKind&, Component&)) const {
@@ -266,11 +273,12 @@ Ref<GameObject> Scene::findByPath(std::string_view path,
     const auto* list = byName.find(names.front());
     if (!list) return {};
     if (names.size() == 1) {
-        for (GameObject* candidate : *list)
-            if (candidate && rootAllowed(candidate->transform().root().gameObject())) return candidate;
+        for (const ObjectIndex::Entry& e : *list)
+            if (e.object && rootAllowed(e.object->transform().root().gameObject())) return e.object;
         return {};
     }
-    for (GameObject* candidate : *list) {
+    for (const ObjectIndex::Entry& e : *list) {
+        GameObject* candidate = e.object;
         if (!candidate || candidate->transform().parent() || !rootAllowed(*candidate)) continue;
         Transform* t = &candidate->transform();
         for (std::size_t i = 1; t && i < names.size(); ++i) t = t->find(names[i]);

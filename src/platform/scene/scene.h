@@ -169,6 +169,8 @@ private:
 
     GameObject& makeObject(std::string name);
     void refreshHierarchyActive(GameObject& object, bool parentActive);
+    // On the object, in its components' copies and in the name and tag indexes' copies.
+    void setHierarchyActive(GameObject& object, bool active);
     void enable(Component& c);
     void disable(Component& c);
     void destroyObjectNow(GameObject& object);

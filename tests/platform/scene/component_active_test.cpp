@@ -1,5 +1,6 @@
-// Each component keeps its own copy of its object's transform and of whether the object is active in
-// the hierarchy; every way the hierarchy's activity changes must reach the copies of the whole subtree.
+// Each component, and the scene's name and tag indexes, keep their own copy of whether an object is
+// active in the hierarchy (and a component its object's transform); every way the hierarchy's
+// activity changes must reach the copies of the whole subtree.
 
 #include <gtest/gtest.h>
 
@@ -34,15 +35,26 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
     Tree t{&scene.createObject("parent"), nullptr, nullptr, &scene.createObject("other")};
     t.child = &scene.createObject("child", &t.parent->transform());
     t.grandchild = &scene.createObject("grandchild", &t.child->transform());
-    for (GameObject* go : {t.parent, t.child, t.grandchild, t.other}) go->addComponent<Plain>();
+    for (GameObject* go : {t.parent, t.child, t.grandchild, t.other}) {
+        go->addComponent<Plain>();
+        go->setTag("Unit");
+    }
 
     auto check = [&](const char* step, std::initializer_list<bool> active) {
         SCOPED_TRACE(step);
         auto expected = active.begin();
+        std::vector<GameObject*> tagged;
         for (GameObject* go : {t.parent, t.child, t.grandchild, t.other}) {
             EXPECT_EQ(go->activeInHierarchy(), *expected++) << go->name();
             expectCopiesAgree(*go);
+            EXPECT_EQ(scene.find(go->name()).get(), go->activeInHierarchy() ? go : nullptr) << go->name();
         }
+        for (GameObject* go : {t.parent, t.other, t.child, t.grandchild})  // creation order
+            if (go->activeInHierarchy() && go->tag() == "Unit") tagged.push_back(go);
+        std::vector<GameObject*> found;
+        for (const auto& r : scene.findAllWithTag("Unit")) found.push_back(r.get());
+        EXPECT_EQ(found, tagged);
+        EXPECT_EQ(scene.countWithTag("Unit"), tagged.size());
     };
     check("created", {true, true, true, true});
     t.parent->setActive(false);
@@ -59,6 +71,11 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
     t.grandchild->transform().setParent(nullptr);
     t.child->setActive(false);
     check("grandchild a root", {true, false, true, false});
+    t.child->setTag("Other");  // retagged and renamed while inactive
+    t.child->setName("renamed child");
+    t.child->setTag("Unit");
+    t.child->setActive(true);
+    check("retagged, renamed and on", {true, true, true, false});
 }
 
 }  // namespace
