@@ -22,12 +22,33 @@ namespace {
 
 constexpr float field = 200;
 
-// The ground and 40 castle parts (walls and towers) carved out of it.
-void makeField(App& app) {
+void makeGround(App& app) {
     auto& ground = app.scene().createObject("ground");
     ground.transform().setLocalScale({field, 1, field});
     ground.addComponent<PlaneCollider>();
     ground.addComponent<NavMeshSurface>().agentRadius = 0.45f;
+}
+
+// The ground alone, its mesh built.
+void makeOpenGround(App& app) {
+    makeGround(app);
+    app.navigation().build();
+}
+
+// Pairs of agents standing closer than 0.9 of their radii's sum.
+int closePairs(const std::vector<NavMeshAgent*>& agents) {
+    int pairs = 0;
+    for (std::size_t i = 0; i < agents.size(); ++i)
+        for (std::size_t j = i + 1; j < agents.size(); ++j) {
+            Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
+            if (std::hypot(d.x, d.z) < 0.9f * (agents[i]->radius + agents[j]->radius)) ++pairs;
+        }
+    return pairs;
+}
+
+// The ground and 40 castle parts (walls and towers) carved out of it.
+void makeField(App& app) {
+    makeGround(app);
     Random& r = app.random();
     for (int i = 0; i < 40; ++i) {
         auto& part = app.scene().createObject("castle part");
@@ -93,11 +114,7 @@ void BM_CrowdGather(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         App app;
-        auto& ground = app.scene().createObject("ground");
-        ground.transform().setLocalScale({field, 1, field});
-        ground.addComponent<PlaneCollider>();
-        ground.addComponent<NavMeshSurface>().agentRadius = 0.45f;
-        app.navigation().build();
+        makeOpenGround(app);
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < count; ++i) {
             auto& go = app.scene().createObject("unit");
@@ -112,12 +129,7 @@ void BM_CrowdGather(benchmark::State& state) {
         state.ResumeTiming();
         for (int f = 0; f < 1200; ++f) app.tick(1.0 / 60);
         state.PauseTiming();
-        overlaps = 0;
-        for (std::size_t i = 0; i < agents.size(); ++i)
-            for (std::size_t j = i + 1; j < agents.size(); ++j) {
-                Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
-                if (std::hypot(d.x, d.z) < 0.9f * (agents[i]->radius + agents[j]->radius)) ++overlaps;
-            }
+        overlaps = closePairs(agents);
         state.ResumeTiming();
     }
     state.counters["overlaps"] = overlaps;
@@ -137,11 +149,7 @@ void BM_CrowdRanks(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         App app;
-        auto& ground = app.scene().createObject("ground");
-        ground.transform().setLocalScale({field, 1, field});
-        ground.addComponent<PlaneCollider>();
-        ground.addComponent<NavMeshSurface>().agentRadius = 0.45f;
-        app.navigation().build();
+        makeOpenGround(app);
         std::vector<NavMeshAgent*> agents;
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < perSide; ++i) {
@@ -159,12 +167,7 @@ void BM_CrowdRanks(benchmark::State& state) {
         state.ResumeTiming();
         for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
         state.PauseTiming();
-        overlaps = 0;
-        for (std::size_t i = 0; i < agents.size(); ++i)
-            for (std::size_t j = i + 1; j < agents.size(); ++j) {
-                Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
-                if (std::hypot(d.x, d.z) < 0.9f * (agents[i]->radius + agents[j]->radius)) ++overlaps;
-            }
+        overlaps = closePairs(agents);
         state.ResumeTiming();
     }
     state.counters["overlaps"] = overlaps;
