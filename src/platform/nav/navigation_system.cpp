@@ -253,11 +253,11 @@ struct NavigationSystem::Impl {
         crowd.reset(dtAllocCrowd());
         // The crowd fails to start only when it cannot allocate its slots.
         if (!crowd || !crowd->init(capacity, maxRadius, mesh.get())) throw std::bad_alloc();
-        // Two rings of five directions, not refined: in a dense battle the pairwise push after the
-        // step keeps units apart, and the refinement doubled the cost of the avoidance.
+        // One ring of five directions, not refined: in a dense battle the pairwise push after the
+        // step keeps units apart, and each further ring or refinement cost more than it steered.
         dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
         avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 2;
+        avoid.adaptiveRings = 1;
         avoid.adaptiveDepth = 1;
         crowd->setObstacleAvoidanceParams(0, &avoid);
         crowdRadius = maxRadius;
