@@ -23,9 +23,9 @@ TEST(DirectoryFailure, RoomsOfANodeThatDiesLeaveTheDirectoryWithinTheirTimeToLiv
     ASSERT_FALSE(doomed->address().empty());
     ASSERT_FALSE(survivor->address().empty());
     WireClient ann(doomed->address(), "ann");
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.welcomed(); }));
+    ASSERT_TRUE(welcome(ann));
     ann.joinOrCreate(2);
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.joined().has_value(); }));
+    ASSERT_TRUE(pollUntil(ann, [&] { return ann.joined().has_value(); }));
     ASSERT_EQ(rig.roomsOf(doomed->address()).size(), 1u);
 
     doomed->signal(SIGKILL);
@@ -39,9 +39,9 @@ TEST(DirectoryFailure, RoomsOfANodeThatDiesLeaveTheDirectoryWithinTheirTimeToLiv
 
     // Nobody is sent to the dead node: with no room left, the join fails where it was asked.
     WireClient bob(survivor->address(), "bob");
-    ASSERT_TRUE(waitFor([&] { bob.poll(); }, [&] { return bob.welcomed(); }));
+    ASSERT_TRUE(welcome(bob));
     bob.joinRandom();
-    ASSERT_TRUE(waitFor([&] { bob.poll(); }, [&] { return bob.last<JoinRandomFailed>() != nullptr; }));
+    ASSERT_TRUE(pollUntil(bob, [&] { return bob.last<JoinRandomFailed>() != nullptr; }));
     EXPECT_EQ(bob.redirects(), 0);
     EXPECT_EQ(bob.last<JoinRandomFailed>()->code, RefusalCode::NoOpenRoom);
 }
@@ -53,9 +53,9 @@ TEST(DirectoryFailure, ANodeThatIsStoppedTakesItsRoomsOutOfTheDirectoryAsItGoes)
     auto node = rig.node();
     ASSERT_FALSE(node->address().empty());
     WireClient ann(node->address(), "ann");
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.welcomed(); }));
+    ASSERT_TRUE(welcome(ann));
     ann.send(CreateCodeRoom{.maxPlayers = 2});
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.last<FriendCode>() != nullptr; }));
+    ASSERT_TRUE(pollUntil(ann, [&] { return ann.last<FriendCode>() != nullptr; }));
     ASSERT_EQ(rig.rooms().size(), 1u);
     node.reset();  // SIGTERM, and waits for the node to end
     EXPECT_TRUE(rig.rooms().empty());
@@ -122,17 +122,17 @@ TEST(DirectoryFailure, ANodeThatLosesTheDirectoryServesItsRoomsAndRefusesWhatItC
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WireClient cat(node->address(), "cat");
-        ASSERT_TRUE(waitFor([&] { cat.poll(); }, [&] { return cat.welcomed(); }));
+        ASSERT_TRUE(welcome(cat));
         c.ask(cat);
-        ASSERT_TRUE(waitFor([&] { cat.poll(); }, [&] { return c.answered(cat); }));
+        ASSERT_TRUE(pollUntil(cat, [&] { return c.answered(cat); }));
         auto [code, reason] = c.refusal(cat);
         EXPECT_EQ(code, RefusalCode::DirectoryUnavailable);
         EXPECT_NE(reason.find("directory cannot be reached"), std::string::npos) << reason;
     }
     WireClient dan(node->address(), "dan");
-    ASSERT_TRUE(waitFor([&] { dan.poll(); }, [&] { return dan.welcomed(); }));
+    ASSERT_TRUE(welcome(dan));
     dan.joinOrCreate(2);
-    ASSERT_TRUE(waitFor([&] { dan.poll(); }, [&] { return dan.joined().has_value(); }));
+    ASSERT_TRUE(pollUntil(dan, [&] { return dan.joined().has_value(); }));
     EXPECT_NE(dan.joined()->roomId, room);
 }
 

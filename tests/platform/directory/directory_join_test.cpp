@@ -70,15 +70,15 @@ TEST(DirectoryJoin, AJoinTicketAdmitsOnePlayerOnceOnItsOwnNode) {
     auto host = rig.node();
     auto other = rig.node();
     WireClient ann(host->address(), "ann");
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.welcomed(); }));
+    ASSERT_TRUE(welcome(ann));
     ann.joinOrCreate(3);
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.joined().has_value(); }));
+    ASSERT_TRUE(pollUntil(ann, [&] { return ann.joined().has_value(); }));
 
     WireClient bob(other->address(), "bob");
     bob.followRedirects = false;
-    ASSERT_TRUE(waitFor([&] { bob.poll(); }, [&] { return bob.welcomed(); }));
+    ASSERT_TRUE(welcome(bob));
     bob.joinRandom();
-    ASSERT_TRUE(waitFor([&] { bob.poll(); }, [&] { return bob.last<Redirect>() != nullptr; }));
+    ASSERT_TRUE(pollUntil(bob, [&] { return bob.last<Redirect>() != nullptr; }));
     Redirect sent = *bob.last<Redirect>();
     EXPECT_EQ(sent.address, host->address());
     EXPECT_TRUE(JoinTicket::isValid(sent.ticket));
@@ -102,7 +102,7 @@ TEST(DirectoryJoin, AJoinTicketAdmitsOnePlayerOnceOnItsOwnNode) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         WireClient& holder = *holders.emplace_back(std::make_unique<WireClient>(c.address, "holder"));
-        ASSERT_TRUE(waitFor([&] { holder.poll(); }, [&] { return holder.welcomed(); }));
+        ASSERT_TRUE(welcome(holder));
         holder.send(JoinByTicket{.ticket = c.ticket, .request = TicketRequest::JoinRandom, .maxPlayers = 0});
         ASSERT_TRUE(waitFor(
             [&] { holder.poll(); },
@@ -128,9 +128,9 @@ TEST(DirectoryJoin, AFriendsCodeFromAnyNodeLeadsToItsRoom) {
     auto host = rig.node();
     auto other = rig.node();
     WireClient ann(host->address(), "ann");
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.welcomed(); }));
+    ASSERT_TRUE(welcome(ann));
     ann.send(CreateCodeRoom{.maxPlayers = 2});
-    ASSERT_TRUE(waitFor([&] { ann.poll(); }, [&] { return ann.last<FriendCode>() != nullptr; }));
+    ASSERT_TRUE(pollUntil(ann, [&] { return ann.last<FriendCode>() != nullptr; }));
     std::string code = ann.last<FriendCode>()->code;
 
     WireClient bob(other->address(), "bob");
@@ -143,7 +143,7 @@ TEST(DirectoryJoin, AFriendsCodeFromAnyNodeLeadsToItsRoom) {
         [&] { return bob.welcomed() && cat.welcomed(); }));
     // A random join never lands in a room for a friend.
     cat.joinRandom();
-    ASSERT_TRUE(waitFor([&] { cat.poll(); }, [&] { return cat.last<JoinRandomFailed>() != nullptr; }));
+    ASSERT_TRUE(pollUntil(cat, [&] { return cat.last<JoinRandomFailed>() != nullptr; }));
     bob.joinByCode(code);
     ASSERT_TRUE(waitFor(
         [&] {
@@ -155,7 +155,7 @@ TEST(DirectoryJoin, AFriendsCodeFromAnyNodeLeadsToItsRoom) {
     EXPECT_EQ(bob.joined()->roomId, ann.joined()->roomId);
     // Full now, so the code has ended on every node.
     cat.joinByCode(code);
-    ASSERT_TRUE(waitFor([&] { cat.poll(); }, [&] { return cat.last<JoinByCodeFailed>() != nullptr; }));
+    ASSERT_TRUE(pollUntil(cat, [&] { return cat.last<JoinByCodeFailed>() != nullptr; }));
     EXPECT_EQ(cat.last<JoinByCodeFailed>()->code, RefusalCode::RoomFull);
 }
 

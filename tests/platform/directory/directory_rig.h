@@ -17,6 +17,7 @@
 #include "platform/directory/redis_connection.h"
 #include "redis_process.h"
 #include "test_paths.h"
+#include "wire_client.h"
 
 namespace test {
 
@@ -90,6 +91,16 @@ inline bool waitFor(const std::function<void()>& step, const std::function<bool(
     }
     step();
     return done();
+}
+
+// One wire client polled until `done`.
+inline bool pollUntil(WireClient& client, const std::function<bool()>& done) {
+    return waitFor([&] { client.poll(); }, done);
+}
+
+// Until the server has welcomed the client.
+inline bool welcome(WireClient& client) {
+    return pollUntil(client, [&] { return client.welcomed(); });
 }
 
 #define REQUIRE_REDIS()                                                                               \
