@@ -1,5 +1,6 @@
 #include "platform/directory/redis_address.h"
 
+#include "platform/core/host_port.h"
 #include "platform/core/text_format.h"
 
 namespace platform::directory {
@@ -16,13 +17,10 @@ std::optional<RedisAddress> RedisAddress::parse(std::string_view text, std::stri
     if (rest.find('@') != std::string_view::npos)
         return refuse("a user or password is not taken on the command line, where every process can read it");
     if (rest.find('/') != std::string_view::npos) return refuse("nothing may follow the port");
-    std::size_t colon = rest.rfind(':');
-    if (colon == std::string_view::npos) return refuse("the port is missing; write redis://HOST:PORT");
-    std::string_view host = rest.substr(0, colon);
-    if (host.empty()) return refuse("the host is missing before ':'");
-    std::optional<int> port = parseInt(rest.substr(colon + 1));
-    if (!port || *port < 1 || *port > 65535) return refuse("the port must be a number from 1 to 65535");
-    return RedisAddress{std::string(host), std::uint16_t(*port)};
+    std::string why;
+    std::optional<HostPort> split = HostPort::split(rest, why);
+    if (!split) return refuse(why.empty() ? "the port is missing; write redis://HOST:PORT" : why);
+    return RedisAddress{std::move(split->host), split->port};
 }
 
 std::string RedisAddress::toString() const { return concat("redis://", host, ":", int(port)); }
