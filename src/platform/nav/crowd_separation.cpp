@@ -50,6 +50,7 @@ bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, f
 
     // Each cell with itself and the four after it (one to the right, three in the next row), so
     // every pair is met once; the lower index first.
+    constexpr int after[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
     pairs.clear();
     auto pairUp = [&](std::uint32_t i, std::uint32_t j) {
         const Disc& a = discs[i];
@@ -64,7 +65,6 @@ bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, f
             for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
                 const std::uint32_t i = members[k];
                 for (std::uint32_t l = k + 1; l < start[c + 1]; ++l) pairUp(i, members[l]);
-                const int after[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
                 for (const auto& o : after) {
                     const int nx = x + o[0], nz = z + o[1];
                     if (nx < 0 || nx >= width || nz >= depth) continue;
