@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace platform {
 
@@ -76,23 +77,39 @@ bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, f
     return true;
 }
 
-void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
-    if (discs.size() < 2) return;
+float CrowdSeparation::largestOf(const std::vector<Disc>& discs) {
     float largest = 0;
     for (const Disc& d : discs)
         if (std::isfinite(d.x) && std::isfinite(d.z)) largest = std::max(largest, d.radius);
+    return largest;
+}
+
+const std::vector<CrowdSeparation::Pair>& CrowdSeparation::neighbours(const std::vector<Disc>& discs) {
+    const float largest = largestOf(discs);
+    handedOut = discs.size() >= 2 && largest > 0 && findPairs(discs, largest, marginOfLargest * largest);
+    if (!handedOut) pairs.clear();
+    return pairs;
+}
+
+void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
+    const bool reuse = std::exchange(handedOut, false) && anchor.size() == discs.size();
+    if (discs.size() < 2) return;
+    const float largest = largestOf(discs);
     if (!(largest > 0)) return;
     const float margin = marginOfLargest * largest;
     movedIn.assign(discs.size(), -1);
     // While every disc keeps within the margin of where the pairs were found, a pair left out stands
     // at least its radii apart. One that drifts further may miss a new neighbour until the pairs
     // are found again, a few passes on; the passes stop early only on pairs found since.
-    bool stale = true;
-    int found = 0;
+    // Pairs handed out for steering serve while the discs keep within the margin, which the radii
+    // do not change: the caller keeps them.
     auto drifted = [&](std::uint32_t i) {
         const float dx = discs[i].x - anchor[i].x, dz = discs[i].z - anchor[i].z;
         return dx * dx + dz * dz > margin * margin;
     };
+    bool stale = !reuse;
+    for (std::uint32_t i = 0; !stale && i < discs.size(); ++i) stale = drifted(i);
+    int found = 0;
     for (int pass = 0; pass < iterations; ++pass) {
         if (stale && (pass == 0 || pass - found >= passesPerSearch)) {
             if (!findPairs(discs, largest, margin)) return;

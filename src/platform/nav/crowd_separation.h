@@ -18,15 +18,19 @@ public:
         float x = 0, z = 0;
         float radius = 0;
     };
+    struct Pair {
+        std::uint32_t a, b;  // a < b
+    };
+
+    // The pairs within their radii and the largest radius of each other, for steering before the
+    // discs move; a `separate` of the same discs moved since starts from them.
+    const std::vector<Pair>& neighbours(const std::vector<Disc>& discs);
 
     // Moves `discs` in place, leaving at most slivers of overlap (2% of a pair's radii); discs at no
     // finite place are left alone.
     void separate(std::vector<Disc>& discs, int iterations);
 
 private:
-    struct Pair {
-        std::uint32_t a, b;
-    };
     struct Place {
         float x, z;
     };
@@ -34,6 +38,7 @@ private:
     // The pairs within their radii and twice `margin` of each other, cell by cell; false when no
     // disc is at a finite place.
     bool findPairs(const std::vector<Disc>& discs, float largest, float margin);
+    static float largestOf(const std::vector<Disc>& discs);
 
     std::vector<Pair> pairs;
     std::vector<Place> anchor;  // where each disc was when the pairs were found
@@ -41,6 +46,7 @@ private:
     // The grid the pairs are found with: cell c holds members[start[c] .. start[c + 1]).
     std::vector<std::uint32_t> start, next, members;
     std::vector<int> home;  // each disc's cell; -1 for a disc at no finite place
+    bool handedOut = false;  // the pairs are the ones `neighbours` gave
 };
 
 }  // namespace platform

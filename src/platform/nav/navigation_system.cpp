@@ -1,7 +1,6 @@
 #include "platform/nav/navigation_system.h"
 
 #include <DetourCommon.h>
-#include <DetourCrowd.h>
 #include <DetourNavMesh.h>
 #include <DetourNavMeshQuery.h>
 
@@ -15,7 +14,7 @@
 
 #include "platform/core/log.h"
 #include "platform/nav/collider_geometry.h"
-#include "platform/nav/crowd_separation.h"
+#include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh_agent.h"
 #include "platform/nav/nav_mesh_builder.h"
 #include "platform/nav/nav_mesh_obstacle.h"
@@ -31,26 +30,13 @@ constexpr float arriveDistance = 0.05f;  // an agent this close to its path's en
 constexpr float restSlack = 0.1f;        // how far past its stopping distance a resting agent may drift
 constexpr int maxPathPolygons = 2048;
 constexpr float movedSq = 1e-8f;
-// At most this many passes of the full pairwise push after each crowd step; fewer once no pair
-// overlaps by more than a sliver.
-constexpr int separationPasses = 12;
-constexpr unsigned shortcutPeriod = 8;
 constexpr float facingTolerance = 0.1f;  // degrees off its motion at which an agent is turned
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
 };
-struct CrowdDeleter {
-    void operator()(dtCrowd* c) const { dtFreeCrowd(c); }
-};
 
 Vector3 fromFloats(const float* p) { return {p[0], p[1], p[2]}; }
-
-int nextPowerOfTwo(int v) {
-    int p = 1;
-    while (p < v) p <<= 1;
-    return p;
-}
 
 float flatDistanceSq(Vector3 a, Vector3 b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); }
 
@@ -92,15 +78,8 @@ struct NavigationSystem::Impl {
     std::unique_ptr<NavMeshBuilder> builder;
     NavMeshPtr mesh;
     std::unique_ptr<dtNavMeshQuery, QueryDeleter> query;
-    std::unique_ptr<dtCrowd, CrowdDeleter> crowd;
+    std::unique_ptr<NavCrowd> crowd;
     dtQueryFilter filter;
-    std::vector<NavMeshAgent*> byIndex;  // crowd slot -> agent
-    int members = 0;
-    float crowdRadius = 0;
-    CrowdSeparation separation;
-    std::vector<CrowdSeparation::Disc> discs;
-    std::vector<int> discSlots;
-    unsigned steps = 0;     // crowd steps taken, to share out the path shortcuts
     float searchLimit = 0;  // half extent beyond which nearest-point searches give up
     double buildSeconds = 0;
     int polygons = 0;
@@ -155,8 +134,6 @@ struct NavigationSystem::Impl {
         query.reset();
         mesh.reset();
         builder.reset();
-        byIndex.clear();
-        members = 0;
         polygons = 0;
     }
 
@@ -202,7 +179,7 @@ struct NavigationSystem::Impl {
         Vector3 size = builder->upper() - builder->lower();
         searchLimit = std::max({size.x, size.y, size.z, 1.0f});
         countPolygons();
-        makeCrowd(std::max(64, nextPowerOfTwo(int(agents.size()))), crowdRadiusFor(0));
+        crowd = std::make_unique<NavCrowd>(*query, filter);
         char line[160];
         std::snprintf(line, sizeof line, "Navigation mesh: %d polygons over %.0f x %.0f m built in %.1f ms",
                       polygons, double(size.x), double(size.z), buildSeconds * 1000);
@@ -228,82 +205,13 @@ struct NavigationSystem::Impl {
         std::vector<NavCarve> carves = collectCarves(builder->settings().stepHeight);
         for (const Bounds& b : areas) builder->rebuild(*mesh, carves, b.lo, b.hi);
         countPolygons();
+        crowd->meshChanged();
     }
 
-    float crowdRadiusFor(float extra) const {
-        float r = std::max(1.0f, extra);
-        for (NavMeshAgent* a : agents) r = std::max(r, a->radius);
-        return r;
-    }
-
-    // A new crowd of `capacity` slots; agents already in one move over with their velocities.
-    void makeCrowd(int capacity, float maxRadius) {
-        struct Carried {
-            NavMeshAgent* agent;
-            Vector3 position, velocity;
-        };
-        std::vector<Carried> carried;
-        if (crowd)
-            for (NavMeshAgent* a : byIndex)
-                if (a) {
-                    const dtCrowdAgent* ag = crowd->getAgent(a->crowdIndex);
-                    carried.push_back({a, fromFloats(ag->npos), fromFloats(ag->vel)});
-                    a->crowdIndex = -1;
-                }
-        crowd.reset(dtAllocCrowd());
-        // The crowd fails to start only when it cannot allocate its slots.
-        if (!crowd || !crowd->init(capacity, maxRadius, mesh.get())) throw std::bad_alloc();
-        // One ring of five directions, not refined: in a dense battle the pairwise push after the
-        // step keeps units apart, and each further ring or refinement cost more than it steered.
-        dtObstacleAvoidanceParams avoid = *crowd->getObstacleAvoidanceParams(0);
-        avoid.adaptiveDivs = 5;
-        avoid.adaptiveRings = 1;
-        avoid.adaptiveDepth = 1;
-        crowd->setObstacleAvoidanceParams(0, &avoid);
-        crowdRadius = maxRadius;
-        byIndex.assign(std::size_t(capacity), nullptr);
-        members = 0;
-        for (const Carried& c : carried)
-            if (join(*c.agent, c.position))
-                if (dtCrowdAgent* ag = crowd->getEditableAgent(c.agent->crowdIndex)) {
-                    const float v[3] = {c.velocity.x, c.velocity.y, c.velocity.z};
-                    dtVcopy(ag->vel, v);
-                }
-    }
-
-    static dtCrowdAgentParams paramsOf(const NavMeshAgent& a) {
-        dtCrowdAgentParams p{};
-        p.radius = std::max(0.05f, a.radius);
-        p.height = std::max(0.1f, a.height);
-        p.maxAcceleration = std::max(0.0f, a.acceleration);
-        p.maxSpeed = std::max(0.0f, a.speed);
-        // Three radii reach the units touching one in a packed rank, which are all that its
-        // avoidance and separation need there; the wider ring cost more in lookups and sampling
-        // than all the steering.
-        p.collisionQueryRange = p.radius * 3;
-        p.pathOptimizationRange = p.radius * 30;
-        p.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
-                        DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
-        p.obstacleAvoidanceType = 0;
-        p.queryFilterType = 0;
-        p.separationWeight = 2;
-        return p;
-    }
-
-    // Avoidance samples velocities against the neighbours and walls the agent had at the last step;
-    // an agent standing still, or walking with nothing near, steers straight and saves the sampling.
-    // A neighbour that has just come close is left to the push-apart for one step.
-    // The shortcut along the path by line of sight is looked for by one agent in
-    // `shortcutPeriod` at each step, in turn: a path pushed off its line is straightened a few
-    // steps late rather than at eight times the cost.
-    void chooseSteering(NavMeshAgent& a) {
-        dtCrowdAgent* ag = crowd->getEditableAgent(a.crowdIndex);
-        const bool avoid = a.requested && (ag->nneis > 0 || ag->boundary.getSegmentCount() > 0);
-        const bool shortcut = (steps + unsigned(a.crowdIndex)) % shortcutPeriod == 0;
-        unsigned char flags = ag->params.updateFlags & ~(DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_OPTIMIZE_VIS);
-        if (avoid) flags |= DT_CROWD_OBSTACLE_AVOIDANCE;
-        if (shortcut) flags |= DT_CROWD_OPTIMIZE_VIS;
-        ag->params.updateFlags = flags;
+    static NavCrowd::Settings settingsOf(const NavMeshAgent& a) {
+        return {.radius = std::max(0.05f, a.radius),
+                .maxSpeed = std::max(0.0f, a.speed),
+                .maxAcceleration = std::max(0.0f, a.acceleration)};
     }
 
     // Puts the agent into the crowd at the mesh point nearest `at` and its transform there.
@@ -311,16 +219,7 @@ struct NavigationSystem::Impl {
         dtPolyRef ref;
         Vector3 p;
         if (!snap(at, ref, p, std::numeric_limits<float>::infinity())) return false;
-        if (members == int(byIndex.size()) || a.radius > crowdRadius)
-            makeCrowd(members == int(byIndex.size()) ? int(byIndex.size()) * 2 : int(byIndex.size()),
-                      crowdRadiusFor(a.radius));
-        dtCrowdAgentParams params = paramsOf(a);
-        const float pos[3] = {p.x, p.y, p.z};
-        int index = crowd->addAgent(pos, &params);
-        if (index < 0) return false;
-        a.crowdIndex = index;
-        byIndex[std::size_t(index)] = &a;
-        ++members;
+        a.crowdIndex = crowd->add(ref, p, settingsOf(a));
         a.requested = false;
         a.resting = false;
         a.currentVelocity = Vector3::zero();
@@ -333,9 +232,7 @@ struct NavigationSystem::Impl {
 
     void leave(NavMeshAgent& a) {
         if (a.crowdIndex < 0) return;
-        crowd->removeAgent(a.crowdIndex);
-        byIndex[std::size_t(a.crowdIndex)] = nullptr;
-        --members;
+        crowd->remove(a.crowdIndex);
         forget(a);
     }
 
@@ -353,23 +250,16 @@ struct NavigationSystem::Impl {
         join(a, to);
     }
 
-    void syncSettings(NavMeshAgent& a) {
-        const dtCrowdAgent* ag = crowd->getAgent(a.crowdIndex);
-        dtCrowdAgentParams want = paramsOf(a);
-        const dtCrowdAgentParams& have = ag->params;
-        if (want.radius != have.radius || want.height != have.height || want.maxSpeed != have.maxSpeed ||
-            want.maxAcceleration != have.maxAcceleration)
-            crowd->updateAgentParameters(a.crowdIndex, &want);
-    }
+    void syncSettings(NavMeshAgent& a) { crowd->setSettings(a.crowdIndex, settingsOf(a)); }
 
     // Hands a new destination, a stop or a resumption to the crowd.
     void request(NavMeshAgent& a) {
         int index = a.crowdIndex;
+        bool changed = false;
         if (a.targetChanged) {
             a.targetChanged = false;
             a.resting = false;
-            if (a.requested) crowd->resetMoveTarget(index);
-            a.requested = false;
+            changed = true;
             dtPolyRef ref;
             Vector3 onMesh;
             if (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity()))
@@ -383,24 +273,27 @@ struct NavigationSystem::Impl {
             if (!a.target) a.remaining = 0;
             return;
         }
-        Vector3 here = fromFloats(crowd->getAgent(index)->npos);
+        Vector3 here = crowd->position(index);
         float straight = Vector3::distance(here, *a.target);
         if (a.resting) {
             a.remaining = straight;
             if (straight <= a.stoppingDistance + restSlack) return;
             a.resting = false;
         }
-        if (a.requested) return;
-        if (straight <= std::max(a.stoppingDistance, arriveDistance)) {
-            a.resting = true;
-            a.remaining = straight;
-            return;
-        }
+        if (a.requested && !changed) return;
         dtPolyRef ref;
         Vector3 goal;
-        if (!snap(*a.target, ref, goal, 1)) return;
-        const float pos[3] = {goal.x, goal.y, goal.z};
-        a.requested = crowd->requestMoveTarget(index, ref, pos);
+        if (straight <= std::max(a.stoppingDistance, arriveDistance) || !snap(*a.target, ref, goal, 1)) {
+            if (a.requested) crowd->resetMoveTarget(index);
+            a.requested = false;
+            if (straight <= std::max(a.stoppingDistance, arriveDistance)) {
+                a.resting = true;
+                a.remaining = straight;
+            }
+            return;
+        }
+        // A new target while walking replaces the old one in the crowd, which may reuse the path.
+        a.requested = crowd->requestMoveTarget(index, ref, goal);
     }
 
     // A point taken onto the mesh lies on its edge, where the crowd's wall avoidance would keep the
@@ -424,34 +317,14 @@ struct NavigationSystem::Impl {
         return inside;
     }
 
-    // Metres from the agent along its corners to the end of its corridor.
-    static float remainingAlong(const dtCrowdAgent& ag) {
-        Vector3 at = fromFloats(ag.npos);
-        float d = 0;
-        for (int i = 0; i < ag.ncorners; ++i) {
-            Vector3 c = fromFloats(&ag.cornerVerts[3 * i]);
-            d += Vector3::distance(at, c);
-            at = c;
-        }
-        if (ag.ncorners == 0 || !(ag.cornerFlags[ag.ncorners - 1] & DT_STRAIGHTPATH_END))
-            d += Vector3::distance(at, fromFloats(ag.corridor.getTarget()));
-        return d;
-    }
-
     // After the move: arrivals come to rest; the transform takes the agent's place and turns.
     void settle(NavMeshAgent& a, float dt) {
         int index = a.crowdIndex;
-        const dtCrowdAgent* ag = crowd->getAgent(index);
-        Vector3 velocity = fromFloats(ag->vel);
+        Vector3 velocity = crowd->velocity(index);
         if (a.requested) {
-            a.remaining = remainingAlong(*ag);
-            if (ag->targetState == DT_CROWDAGENT_TARGET_VALID &&
-                a.remaining <= std::max(a.stoppingDistance, arriveDistance)) {
-                crowd->resetMoveTarget(index);
-                dtCrowdAgent* e = crowd->getEditableAgent(index);
-                dtVset(e->vel, 0, 0, 0);
-                dtVset(e->nvel, 0, 0, 0);
-                dtVset(e->dvel, 0, 0, 0);
+            a.remaining = crowd->remaining(index);
+            if (crowd->hasTarget(index) && a.remaining <= std::max(a.stoppingDistance, arriveDistance)) {
+                crowd->halt(index);
                 velocity = Vector3::zero();
                 a.requested = false;
                 a.resting = true;
@@ -460,7 +333,7 @@ struct NavigationSystem::Impl {
         a.currentVelocity = velocity;
         Transform& t = a.transform();
         // A unit standing at its fight keeps its transform, and the placements below it stay valid.
-        if (Vector3 at = fromFloats(ag->npos); at != a.crowdPosition || t.position() != a.placedPosition) {
+        if (Vector3 at = crowd->position(index); at != a.crowdPosition || t.position() != a.placedPosition) {
             t.setPosition(at);
             a.placedPosition = t.position();
             a.crowdPosition = at;
@@ -476,28 +349,6 @@ struct NavigationSystem::Impl {
             // Walking straight on, the turn is left alone rather than set again every step.
             if (angle > facingTolerance)
                 t.setRotation(angle <= turn ? want : Quaternion::lerp(now, want, turn / angle));
-        }
-    }
-
-    // Agents that still overlap after the crowd's step are pushed apart, each along the mesh surface.
-    void separate() {
-        discs.clear();
-        discSlots.clear();
-        for (std::size_t i = 0; i < byIndex.size(); ++i) {
-            if (!byIndex[i]) continue;
-            const dtCrowdAgent* ag = crowd->getAgent(int(i));
-            if (!ag || !ag->active || ag->state != DT_CROWDAGENT_STATE_WALKING) continue;
-            discs.push_back({ag->npos[0], ag->npos[2], ag->params.radius});
-            discSlots.push_back(int(i));
-        }
-        separation.separate(discs, separationPasses);
-        for (std::size_t k = 0; k < discs.size(); ++k) {
-            dtCrowdAgent* ag = crowd->getEditableAgent(discSlots[k]);
-            if ((discs[k].x == ag->npos[0] && discs[k].z == ag->npos[2]) || ag->corridor.getPathCount() == 0)
-                continue;
-            const float to[3] = {discs[k].x, ag->npos[1], discs[k].z};
-            ag->corridor.movePosition(to, query.get(), crowd->getFilter(ag->params.queryFilterType));
-            dtVcopy(ag->npos, ag->corridor.getPos());
         }
     }
 
@@ -521,13 +372,7 @@ struct NavigationSystem::Impl {
         // Requests, then the crowd moves, then arrivals and placement.
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) request(*a);
-        if (dt > 0) {
-            ++steps;
-            for (NavMeshAgent* a : agents)
-                if (a->crowdIndex >= 0) chooseSteering(*a);
-            crowd->update(dt, nullptr);
-            separate();
-        }
+        if (dt > 0) crowd->update(dt);
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) settle(*a, dt);
     }

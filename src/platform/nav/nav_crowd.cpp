@@ -1,0 +1,309 @@
+#include "platform/nav/nav_crowd.h"
+
+#include <DetourCommon.h>
+#include <DetourNavMeshQuery.h>
+
+#include <algorithm>
+#include <cmath>
+#include <new>
+
+namespace platform {
+
+namespace {
+constexpr int maxPath = 256;  // polygons a corridor holds
+// Nodes one search may open: a path across an open field is found whole; a longer one is walked
+// as far as it reaches and searched on near its end.
+constexpr int searchIterations = 512;
+constexpr int quickIterations = 20;
+// At most this many passes of the full pairwise push after each move; fewer once no pair overlaps
+// by more than a sliver.
+constexpr int separationPasses = 12;
+// The shortcut along the path by line of sight is looked for by one walker in this many at each
+// step, in turn: a path pushed off its line is straightened a few steps late rather than at eight
+// times the cost.
+constexpr unsigned shortcutPeriod = 8;
+// A target moved less than this from the last is reached by stretching the corridor's end.
+constexpr float stretchSq = 2.0f * 2.0f;
+
+Vector3 fromFloats(const float* p) { return {p[0], p[1], p[2]}; }
+
+float flatLength(float x, float z) { return std::sqrt(x * x + z * z); }
+
+float flatDistance(Vector3 a, const float* b) { return flatLength(a.x - b[0], a.z - b[2]); }
+}  // namespace
+
+NavCrowd::NavCrowd(dtNavMeshQuery& query, const dtQueryFilter& filter)
+    : query(query), filter(filter), path(maxPath) {}
+
+int NavCrowd::add(dtPolyRef ref, Vector3 position, Settings settings) {
+    int slot;
+    if (!freeSlots.empty()) {
+        slot = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        slot = int(walkers.size());
+        walkers.emplace_back();
+        corridors.emplace_back();
+        if (!corridors.back().init(maxPath)) throw std::bad_alloc();
+    }
+    Walker& w = walkers[std::size_t(slot)];
+    w = Walker{};
+    w.position = position;
+    w.settings = settings;
+    w.active = true;
+    const float pos[3] = {position.x, position.y, position.z};
+    corridors[std::size_t(slot)].reset(ref, pos);
+    return slot;
+}
+
+void NavCrowd::remove(int slot) {
+    walkers[std::size_t(slot)].active = false;
+    freeSlots.push_back(slot);
+}
+
+bool NavCrowd::search(dtPolyRef from, const float* start, const float* target, dtPolyRef to, int iterations,
+                      std::vector<dtPolyRef>& out) {
+    int count = 0;
+    dtStatus status = query.initSlicedFindPath(from, to, start, target, &filter);
+    if (!dtStatusFailed(status)) status = query.updateSlicedFindPath(iterations, nullptr);
+    if (!dtStatusFailed(status)) status = query.finalizeSlicedFindPath(out.data(), &count, maxPath);
+    return !dtStatusFailed(status) && count > 0 && (out.resize(std::size_t(count)), true);
+}
+
+// A short search first, which heads the walker straight for the target as far as it sees; then the
+// rest of the way from where it got to. A unit sent at a castle walks up to the wall it attacks
+// rather than round to the far side where the nearest point of the mesh may lie.
+bool NavCrowd::plan(int slot) {
+    Walker& w = walkers[std::size_t(slot)];
+    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    w.hasTarget = false;
+    w.partial = false;
+    w.cornerCount = 0;
+    const float target[3] = {w.target.x, w.target.y, w.target.z};
+    path.resize(maxPath);
+    if (!search(corridor.getFirstPoly(), corridor.getPos(), target, w.targetRef, quickIterations, path)) return false;
+    float end[3];
+    if (path.back() != w.targetRef) {
+        query.closestPointOnPoly(path.back(), target, end, nullptr);
+        rest.resize(maxPath);
+        if (search(path.back(), end, target, w.targetRef, searchIterations, rest)) {
+            path.insert(path.end(), rest.begin() + 1, rest.end());
+            // A way that doubles back on itself (a, b, a) drops the detour.
+            std::size_t kept = 0;
+            for (dtPolyRef p : path) {
+                if (kept >= 2 && path[kept - 2] == p)
+                    --kept;
+                else
+                    path[kept++] = p;
+            }
+            path.resize(std::min<std::size_t>(kept, maxPath));
+        }
+    }
+    dtVcopy(end, target);
+    if (path.back() != w.targetRef) {
+        // Toward the nearest point of the last polygon reached, searched on from near there.
+        w.partial = true;
+        query.closestPointOnPoly(path.back(), target, end, nullptr);
+    }
+    corridor.setCorridor(end, path.data(), int(path.size()));
+    w.hasTarget = true;
+    return true;
+}
+
+bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
+    Walker& w = walkers[std::size_t(slot)];
+    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    if (w.remeshed) {
+        w.hasTarget = false;
+        placeAgain(slot);
+    }
+    const bool near = w.hasTarget && !w.partial && !w.remeshed && (target - w.target).sqrMagnitude() < stretchSq;
+    w.target = target;
+    w.targetRef = ref;
+    if (near) {
+        // A chased unit moves a little each frame: the corridor's end follows it along the surface
+        // instead of a search from the start.
+        const float to[3] = {target.x, target.y, target.z};
+        if (corridor.moveTargetPosition(to, &query, &filter) && corridor.getLastPoly() == ref &&
+            dtVdist2DSqr(corridor.getTarget(), to) < 1e-4f)
+            return true;
+    }
+    return plan(slot);
+}
+
+void NavCrowd::resetMoveTarget(int slot) {
+    Walker& w = walkers[std::size_t(slot)];
+    w.hasTarget = false;
+    w.partial = false;
+    w.cornerCount = 0;
+    w.desired = Vector3::zero();
+    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    corridor.reset(corridor.getFirstPoly(), corridor.getPos());
+}
+
+void NavCrowd::halt(int slot) {
+    resetMoveTarget(slot);
+    walkers[std::size_t(slot)].velocity = Vector3::zero();
+}
+
+void NavCrowd::meshChanged() {
+    for (Walker& w : walkers)
+        if (w.active) w.remeshed = true;
+}
+
+// After a rebuild of tiles the polygons under a walker may be new ones: it is placed on the mesh
+// again where it stands and plans its way anew, through a passage just opened or around a new wall.
+void NavCrowd::placeAgain(int slot) {
+    Walker& w = walkers[std::size_t(slot)];
+    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    w.remeshed = false;
+    const float ext[3] = {w.settings.radius * 2, 4, w.settings.radius * 2};
+    const float pos[3] = {w.position.x, w.position.y, w.position.z};
+    dtPolyRef ref = 0;
+    float nearest[3];
+    if (!query.isValidPolyRef(corridor.getFirstPoly(), &filter)) {
+        query.findNearestPoly(pos, ext, &filter, &ref, nearest);
+        if (ref) {
+            corridor.reset(ref, nearest);
+            w.position = fromFloats(nearest);
+        }
+    } else {
+        corridor.reset(corridor.getFirstPoly(), pos);
+    }
+    if (!w.hasTarget) return;
+    if (!query.isValidPolyRef(w.targetRef, &filter)) {
+        const float target[3] = {w.target.x, w.target.y, w.target.z};
+        ref = 0;
+        query.findNearestPoly(target, ext, &filter, &ref, nearest);
+        w.targetRef = ref;
+        if (ref) w.target = fromFloats(nearest);
+    }
+    if (!w.targetRef || !query.isValidPolyRef(corridor.getFirstPoly(), &filter) || !plan(slot)) {
+        w.hasTarget = false;
+        w.partial = false;
+    }
+}
+
+// The velocity the walker wants: toward the next corner, bending for the one after as it nears a
+// turn, slowing over its last two radii.
+void NavCrowd::steer(int slot) {
+    Walker& w = walkers[std::size_t(slot)];
+    if (w.remeshed) placeAgain(slot);
+    w.desired = Vector3::zero();
+    if (!w.hasTarget) return;
+    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    auto findCorners = [&] {
+        w.cornerCount = corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, &query, &filter);
+    };
+    findCorners();
+    const float r = w.settings.radius;
+    const bool ends = w.cornerCount > 0 && (w.cornerFlags[w.cornerCount - 1] & DT_STRAIGHTPATH_END);
+    if (w.partial && (w.cornerCount == 0 || (ends && flatDistance(w.position, &w.corners[3 * (w.cornerCount - 1)]) < 4 * r))) {
+        if (!plan(slot)) return;
+        findCorners();
+    } else if ((steps + unsigned(slot)) % shortcutPeriod == 0 && w.cornerCount > 0) {
+        corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, &query, &filter);
+    }
+    if (w.cornerCount == 0) return;
+    const float* c0 = &w.corners[0];
+    float dx = c0[0] - w.position.x, dz = c0[2] - w.position.z;
+    const float d0 = flatLength(dx, dz);
+    const float turn = 2 * r;
+    if (w.cornerCount > 1 && d0 < turn) {
+        // Aim part way on toward the corner after, more the nearer this one is.
+        const float* c1 = &w.corners[3];
+        const float t = d0 / turn;
+        dx = c0[0] * t + c1[0] * (1 - t) - w.position.x;
+        dz = c0[2] * t + c1[2] * (1 - t) - w.position.z;
+    }
+    const float length = flatLength(dx, dz);
+    if (length < 1e-4f) return;
+    float speed = w.settings.maxSpeed;
+    if (ends) {
+        const float toEnd = flatDistance(w.position, &w.corners[3 * (w.cornerCount - 1)]);
+        speed *= std::min(1.0f, toEnd / turn);
+    }
+    w.desired = {dx / length * speed, 0, dz / length * speed};
+}
+
+// Gives up what of the wanted velocity closes on `other` (relative to how it moves), fully once
+// touching and fading out half their radii away; a walker meeting another head on sidesteps to its
+// right, so two never stand nose to nose.
+void NavCrowd::yield(Walker& w, const Walker& other, float dx, float dz) {
+    const float reach = w.settings.radius + other.settings.radius;
+    const float d = flatLength(dx, dz);
+    const float fade = 0.5f * reach;
+    if (d >= reach + fade || d < 1e-4f) return;
+    const float nx = dx / d, nz = dz / d;  // toward the other
+    const float closing = (w.desired.x - other.velocity.x) * nx + (w.desired.z - other.velocity.z) * nz;
+    if (closing <= 0) return;
+    const float weight = d <= reach ? 1 : 1 - (d - reach) / fade;
+    const float give = closing * weight;
+    w.desired.x -= nx * give;
+    w.desired.z -= nz * give;
+    const float along = flatLength(w.desired.x, w.desired.z);
+    if (along < 0.25f * give) {
+        w.desired.x += -nz * 0.5f * give;
+        w.desired.z += nx * 0.5f * give;
+    }
+}
+
+void NavCrowd::update(float dt) {
+    ++steps;
+    discs.clear();
+    discSlots.clear();
+    for (std::size_t i = 0; i < walkers.size(); ++i) {
+        if (!walkers[i].active) continue;
+        steer(int(i));
+        const Walker& w = walkers[i];
+        discs.push_back({w.position.x, w.position.z, w.settings.radius});
+        discSlots.push_back(int(i));
+    }
+    for (const CrowdSeparation::Pair& p : separation.neighbours(discs)) {
+        Walker& a = walkers[std::size_t(discSlots[p.a])];
+        Walker& b = walkers[std::size_t(discSlots[p.b])];
+        const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
+        if (a.hasTarget) yield(a, b, dx, dz);
+        if (b.hasTarget) yield(b, a, -dx, -dz);
+    }
+    // Toward the wanted velocity at the walker's acceleration, then the move.
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        Walker& w = walkers[std::size_t(discSlots[k])];
+        Vector3 change = w.desired - w.velocity;
+        const float most = w.settings.maxAcceleration * dt;
+        if (float c = change.magnitude(); c > most) change = change * (most / c);
+        w.velocity += change;
+        if (w.velocity.sqrMagnitude() < 1e-8f) {
+            w.velocity = Vector3::zero();
+            continue;
+        }
+        discs[k].x += w.velocity.x * dt;
+        discs[k].z += w.velocity.z * dt;
+    }
+    separation.separate(discs, separationPasses);
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        const int slot = discSlots[k];
+        Walker& w = walkers[std::size_t(slot)];
+        if (discs[k].x == w.position.x && discs[k].z == w.position.z) continue;
+        dtPathCorridor& corridor = corridors[std::size_t(slot)];
+        const float to[3] = {discs[k].x, w.position.y, discs[k].z};
+        corridor.movePosition(to, &query, &filter);
+        w.position = fromFloats(corridor.getPos());
+    }
+}
+
+float NavCrowd::remaining(int slot) const {
+    const Walker& w = walkers[std::size_t(slot)];
+    Vector3 at = w.position;
+    float d = 0;
+    for (int i = 0; i < w.cornerCount; ++i) {
+        Vector3 c = fromFloats(&w.corners[3 * i]);
+        d += Vector3::distance(at, c);
+        at = c;
+    }
+    if (w.cornerCount == 0 || !(w.cornerFlags[w.cornerCount - 1] & DT_STRAIGHTPATH_END))
+        d += Vector3::distance(at, fromFloats(corridors[std::size_t(slot)].getTarget()));
+    return d;
+}
+
+}  // namespace platform

@@ -1,0 +1,92 @@
+#pragma once
+
+#include <DetourNavMesh.h>
+#include <DetourPathCorridor.h>
+
+#include <deque>
+#include <vector>
+
+#include "platform/core/vector3.h"
+#include "platform/nav/crowd_separation.h"
+
+class dtNavMeshQuery;
+class dtQueryFilter;
+
+namespace platform {
+
+// Walkers on a navigation mesh. Each follows its corridor of polygons toward its target, heading
+// for the next corner of the straightened path; one closing on a neighbour gives up the part of its
+// velocity that runs into it, and after the move overlapping walkers are pushed apart, each kept on
+// the mesh along its corridor. Steering from contacts rather than from sampled velocities is what
+// keeps a battle of thousands affordable: the neighbours it needs are the push-apart's own pairs.
+// Walkers are visited in slot order, so runs repeat exactly.
+class NavCrowd {
+public:
+    struct Settings {
+        float radius = 0.5f;
+        float maxSpeed = 0;
+        float maxAcceleration = 0;
+    };
+
+    NavCrowd(dtNavMeshQuery& query, const dtQueryFilter& filter);
+
+    // A walker standing at `position` in polygon `ref`; its slot.
+    int add(dtPolyRef ref, Vector3 position, Settings settings);
+    void remove(int slot);
+    void setSettings(int slot, Settings settings) { walkers[std::size_t(slot)].settings = settings; }
+    // Plans the way to `target` in polygon `ref`, all of it or as far as one search reaches; false
+    // if none starts.
+    bool requestMoveTarget(int slot, dtPolyRef ref, Vector3 target);
+    // Forgets the target; the walker slows to a halt at its acceleration.
+    void resetMoveTarget(int slot);
+    // Forgets the target and stands the walker still at once.
+    void halt(int slot);
+    // The mesh changed under the walkers: each is placed on it again and plans its way anew.
+    void meshChanged();
+
+    void update(float dt);
+
+    Vector3 position(int slot) const { return walkers[std::size_t(slot)].position; }
+    Vector3 velocity(int slot) const { return walkers[std::size_t(slot)].velocity; }
+    bool hasTarget(int slot) const { return walkers[std::size_t(slot)].hasTarget; }
+    // Metres along the corners of the path to its end.
+    float remaining(int slot) const;
+
+private:
+    static constexpr int maxCorners = 4;
+
+    struct Walker {
+        Vector3 position, velocity, desired;
+        Settings settings;
+        Vector3 target;
+        dtPolyRef targetRef = 0;
+        bool active = false;
+        bool hasTarget = false;
+        bool partial = false;     // the path ends short of the target; searched on near its end
+        bool remeshed = false;    // the mesh changed since the corridor was made
+        int cornerCount = 0;
+        float corners[3 * maxCorners] = {};
+        unsigned char cornerFlags[maxCorners] = {};
+        dtPolyRef cornerPolys[maxCorners] = {};
+    };
+
+    bool search(dtPolyRef from, const float* start, const float* target, dtPolyRef to, int iterations,
+                std::vector<dtPolyRef>& out);
+    bool plan(int slot);
+    void placeAgain(int slot);
+    void steer(int slot);
+    void yield(Walker& w, const Walker& other, float dx, float dz);
+
+    dtNavMeshQuery& query;
+    const dtQueryFilter& filter;
+    std::vector<Walker> walkers;
+    std::deque<dtPathCorridor> corridors;  // a corridor holds its own path buffer and stays put
+    std::vector<int> freeSlots;
+    std::vector<dtPolyRef> path, rest;  // searches' results
+    CrowdSeparation separation;
+    std::vector<CrowdSeparation::Disc> discs;
+    std::vector<int> discSlots;
+    unsigned steps = 0;  // to share out the path shortcuts
+};
+
+}  // namespace platform
