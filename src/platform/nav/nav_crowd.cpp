@@ -22,6 +22,7 @@ constexpr int separationPasses = 12;
 // step, in turn: a path pushed off its line is straightened a few steps late rather than at eight
 // times the cost.
 constexpr unsigned shortcutPeriod = 8;
+constexpr unsigned cornerPeriod = 4;
 // A target moved less than this from the last is reached by stretching the corridor's end.
 constexpr float stretchSq = 2.0f * 2.0f;
 
@@ -125,8 +126,10 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
         // instead of a search from the start.
         const float to[3] = {target.x, target.y, target.z};
         if (corridor.moveTargetPosition(to, &query, &filter) && corridor.getLastPoly() == ref &&
-            dtVdist2DSqr(corridor.getTarget(), to) < 1e-4f)
+            dtVdist2DSqr(corridor.getTarget(), to) < 1e-4f) {
+            w.cornersFresh = false;
             return true;
+        }
     }
     return plan(slot);
 }
@@ -194,21 +197,27 @@ void NavCrowd::steer(int slot) {
     dtPathCorridor& corridor = corridors[std::size_t(slot)];
     auto findCorners = [&] {
         w.cornerCount = corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, &query, &filter);
+        w.cornersFresh = true;
     };
-    findCorners();
     const float r = w.settings.radius;
+    const float turn = 2 * r;
+    // Walking on toward a corner seen a step before, the same corner stays the next one: the
+    // corners are found again in turn every few steps, near a corner and after the path changed.
+    if (!w.cornersFresh || w.cornerCount == 0 || (steps + unsigned(slot)) % cornerPeriod == 0 ||
+        flatDistance(w.position, &w.corners[0]) < 2 * turn)
+        findCorners();
     const bool ends = w.cornerCount > 0 && (w.cornerFlags[w.cornerCount - 1] & DT_STRAIGHTPATH_END);
     if (w.partial && (w.cornerCount == 0 || (ends && flatDistance(w.position, &w.corners[3 * (w.cornerCount - 1)]) < 4 * r))) {
         if (!plan(slot)) return;
         findCorners();
     } else if ((steps + unsigned(slot)) % shortcutPeriod == 0 && w.cornerCount > 0) {
         corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, &query, &filter);
+        w.cornersFresh = false;
     }
     if (w.cornerCount == 0) return;
     const float* c0 = &w.corners[0];
     float dx = c0[0] - w.position.x, dz = c0[2] - w.position.z;
     const float d0 = flatLength(dx, dz);
-    const float turn = 2 * r;
     if (w.cornerCount > 1 && d0 < turn) {
         // Aim part way on toward the corner after, more the nearer this one is.
         const float* c1 = &w.corners[3];

@@ -64,6 +64,7 @@ private:
         bool hasTarget = false;
         bool partial = false;     // the path ends short of the target; searched on near its end
         bool remeshed = false;    // the mesh changed since the corridor was made
+        bool cornersFresh = false;  // found on the corridor as it is
         int cornerCount = 0;
         float corners[3 * maxCorners] = {};
         unsigned char cornerFlags[maxCorners] = {};
