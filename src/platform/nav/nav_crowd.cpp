@@ -22,7 +22,6 @@ constexpr int separationPasses = 12;
 // step, in turn: a path pushed off its line is straightened a few steps late rather than at eight
 // times the cost.
 constexpr unsigned shortcutPeriod = 8;
-constexpr unsigned cornerPeriod = 4;
 // A target moved less than this from the last is reached by stretching the corridor's end.
 constexpr float stretchSq = 2.0f * 2.0f;
 
@@ -125,9 +124,17 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
         // A chased unit moves a little each frame: the corridor's end follows it along the surface
         // instead of a search from the start.
         const float to[3] = {target.x, target.y, target.z};
+        const int polygons = corridor.getPathCount();
+        const dtPolyRef last = corridor.getLastPoly();
         if (corridor.moveTargetPosition(to, &query, &filter) && corridor.getLastPoly() == ref &&
             dtVdist2DSqr(corridor.getTarget(), to) < 1e-4f) {
-            w.cornersFresh = false;
+            // Over the same polygons the corners stand, but for the end.
+            const int n = w.cornerCount;
+            if (n > 0 && (w.cornerFlags[n - 1] & DT_STRAIGHTPATH_END) && corridor.getPathCount() == polygons &&
+                last == ref)
+                dtVcopy(&w.corners[3 * (n - 1)], corridor.getTarget());
+            else
+                w.cornersFresh = false;
             return true;
         }
     }
@@ -198,12 +205,14 @@ void NavCrowd::steer(int slot) {
     auto findCorners = [&] {
         w.cornerCount = corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, &query, &filter);
         w.cornersFresh = true;
+        w.cornersFrom = w.position;
     };
     const float r = w.settings.radius;
     const float turn = 2 * r;
-    // Walking on toward a corner seen a step before, the same corner stays the next one: the
-    // corners are found again in turn every few steps, near a corner and after the path changed.
-    if (!w.cornersFresh || w.cornerCount == 0 || (steps + unsigned(slot)) % cornerPeriod == 0 ||
+    // Walking on toward a corner seen from a little way back, the same corner stays the next one:
+    // the corners are found again after a radius of walking, near a corner and after the path changed.
+    if (!w.cornersFresh || w.cornerCount == 0 ||
+        (w.position - w.cornersFrom).sqrMagnitude() > r * r ||
         flatDistance(w.position, &w.corners[0]) < 2 * turn)
         findCorners();
     const bool ends = w.cornerCount > 0 && (w.cornerFlags[w.cornerCount - 1] & DT_STRAIGHTPATH_END);
@@ -268,20 +277,45 @@ void NavCrowd::update(float dt) {
         discs.push_back({w.position.x, w.position.z, w.settings.radius});
         discSlots.push_back(int(i));
     }
-    for (const CrowdSeparation::Pair& p : separation.neighbours(discs)) {
+    const std::vector<CrowdSeparation::Pair>& pairs = separation.neighbours(discs);
+    for (const CrowdSeparation::Pair& p : pairs) {
         Walker& a = walkers[std::size_t(discSlots[p.a])];
         Walker& b = walkers[std::size_t(discSlots[p.b])];
         const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
         if (a.hasTarget) yield(a, b, dx, dz);
         if (b.hasTarget) yield(b, a, -dx, -dz);
     }
-    // Toward the wanted velocity at the walker's acceleration, then the move.
+    // Toward the wanted velocity at the walker's acceleration.
     for (std::size_t k = 0; k < discs.size(); ++k) {
         Walker& w = walkers[std::size_t(discSlots[k])];
         Vector3 change = w.desired - w.velocity;
         const float most = w.settings.maxAcceleration * dt;
         if (float c = change.magnitude(); c > most) change = change * (most / c);
         w.velocity += change;
+    }
+    // Nobody walks on into someone he touches, however fast he was going: what is left of a
+    // pair's closing speed after the yielding is taken off at once, shared between two walkers.
+    for (const CrowdSeparation::Pair& p : pairs) {
+        Walker& a = walkers[std::size_t(discSlots[p.a])];
+        Walker& b = walkers[std::size_t(discSlots[p.b])];
+        const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
+        const float d = flatLength(dx, dz);
+        if (d < 1e-4f || d > a.settings.radius + b.settings.radius) continue;
+        const float nx = dx / d, nz = dz / d;
+        const float closing = (a.velocity.x - b.velocity.x) * nx + (a.velocity.z - b.velocity.z) * nz;
+        if (closing <= 0) continue;
+        const float share = a.hasTarget && b.hasTarget ? 0.5f : 1.0f;
+        if (a.hasTarget) {
+            a.velocity.x -= nx * closing * share;
+            a.velocity.z -= nz * closing * share;
+        }
+        if (b.hasTarget) {
+            b.velocity.x += nx * closing * share;
+            b.velocity.z += nz * closing * share;
+        }
+    }
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        Walker& w = walkers[std::size_t(discSlots[k])];
         if (w.velocity.sqrMagnitude() < 1e-8f) {
             w.velocity = Vector3::zero();
             continue;

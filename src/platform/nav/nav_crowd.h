@@ -65,6 +65,7 @@ private:
         bool partial = false;     // the path ends short of the target; searched on near its end
         bool remeshed = false;    // the mesh changed since the corridor was made
         bool cornersFresh = false;  // found on the corridor as it is
+        Vector3 cornersFrom;        // where they were found
         int cornerCount = 0;
         float corners[3 * maxCorners] = {};
         unsigned char cornerFlags[maxCorners] = {};
