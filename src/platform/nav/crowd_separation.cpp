@@ -15,6 +15,8 @@ constexpr float marginOfLargest = 0.5f;
 // Passes between two searches for pairs at the least: in a jammed crowd some disc reaches its
 // margin in every pass, and a search costs several passes.
 constexpr int passesPerSearch = 3;
+// Passes before progress is judged: the first ones visit pairs that a later one leaves alone.
+constexpr int minPasses = 2;
 }  // namespace
 
 bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, float margin) {
@@ -91,7 +93,7 @@ const std::vector<CrowdSeparation::Pair>& CrowdSeparation::neighbours(const std:
     return pairs;
 }
 
-void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
+void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations, float leastProgress) {
     const bool reuse = std::exchange(handedOut, false) && anchor.size() == discs.size();
     if (discs.size() < 2) return;
     const float largest = largestOf(discs);
@@ -110,6 +112,7 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
     bool stale = !reuse;
     for (std::uint32_t i = 0; !stale && i < discs.size(); ++i) stale = drifted(i);
     int found = 0;
+    float lastDepth = INFINITY;
     for (int pass = 0; pass < iterations; ++pass) {
         if (stale && (pass == 0 || pass - found >= passesPerSearch)) {
             if (!findPairs(discs, largest, margin)) return;
@@ -117,6 +120,7 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
             stale = false;
         }
         bool overlapping = false;
+        float depth = 0;
         for (const Pair& p : pairs) {
             // A pair whose discs stood still since its last visit was left apart then.
             if (pass > 0 && movedIn[p.a] < pass - 1 && movedIn[p.b] < pass - 1) continue;
@@ -130,6 +134,7 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
             const float gap = want - d;
             // A sliver of overlap is left to the next frame rather than worth a pass.
             overlapping = overlapping || gap > 0.02f * want;
+            depth += gap;
             if (d < 1e-4f) {
                 // The golden angle spreads a stack of many evenly.
                 const float angle = 2.3999632f * float(p.a + 1) + 0.7f * float(p.b);
@@ -148,6 +153,8 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations) {
             stale = stale || drifted(p.a) || drifted(p.b);
         }
         if (!overlapping && !stale) return;
+        if (leastProgress > 0 && pass >= minPasses && depth > (1 - leastProgress) * lastDepth) return;
+        lastDepth = depth;
     }
 }
 

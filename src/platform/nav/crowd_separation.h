@@ -27,8 +27,10 @@ public:
     const std::vector<Pair>& neighbours(const std::vector<Disc>& discs);
 
     // Moves `discs` in place, leaving at most slivers of overlap (2% of a pair's radii); discs at no
-    // finite place are left alone.
-    void separate(std::vector<Disc>& discs, int iterations);
+    // finite place are left alone. With `leastProgress`, the passes also stop once one takes off
+    // less than that share of the overlap the pass before left: a crowd packed tighter than its
+    // discs fit keeps its overlap whatever the passes do, and the rest can wait for the next frame.
+    void separate(std::vector<Disc>& discs, int iterations, float leastProgress = 0);
 
 private:
     struct Place {

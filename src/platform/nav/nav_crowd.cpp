@@ -18,6 +18,9 @@ constexpr int quickIterations = 20;
 // At most this many passes of the full pairwise push after each move; fewer once no pair overlaps
 // by more than a sliver.
 constexpr int separationPasses = 12;
+// A pass that takes off less than this share of the overlap ends them: the yielding keeps a crowd
+// from pressing on, so what is left comes apart over the next frames.
+constexpr float separationProgress = 0.2f;
 // The shortcut along the path by line of sight is looked for by one walker in this many at each
 // step, in turn: a path pushed off its line is straightened a few steps late rather than at eight
 // times the cost.
@@ -323,7 +326,7 @@ void NavCrowd::update(float dt) {
         discs[k].x += w.velocity.x * dt;
         discs[k].z += w.velocity.z * dt;
     }
-    separation.separate(discs, separationPasses);
+    separation.separate(discs, separationPasses, separationProgress);
     for (std::size_t k = 0; k < discs.size(); ++k) {
         const int slot = discSlots[k];
         Walker& w = walkers[std::size_t(slot)];

@@ -59,6 +59,19 @@ TEST(CrowdSeparation, PartsStacksAndLeavesSpacedDiscsAlone) {
     }
 }
 
+TEST(CrowdSeparation, StoppingOnSlowProgressLeavesTheRestToLaterFrames) {
+    // A deep stack comes apart a little in each pass; judged by progress, a frame stops early and
+    // the frames after finish the work.
+    Discs stack(12, {3, -2, 0.45f});
+    CrowdSeparation s;
+    s.separate(stack, 12, 0.2f);
+    const int afterOne = overlapping(stack, 0.97f);
+    EXPECT_GT(afterOne, 0);
+    for (int frame = 0; frame < 30; ++frame) s.separate(stack, 12, 0.2f);
+    EXPECT_EQ(overlapping(stack, 0.97f), 0);
+    for (const auto& d : stack) EXPECT_TRUE(std::isfinite(d.x) && std::isfinite(d.z));
+}
+
 TEST(CrowdSeparation, RepeatsExactly) {
     Discs a(30, {0, 0, 0.45f}), b = a;
     CrowdSeparation first, second;
