@@ -181,6 +181,22 @@ TEST_F(NavAgent, AgentsKeepApart) {
     EXPECT_GT(flatDistance(a.transform().position(), b.transform().position()), 0.8f);
 }
 
+TEST_F(NavAgent, AgentsMeetingHeadOnPassEachOther) {
+    // Exactly on one line, where neither is nearer to a side than the other.
+    auto& a = agent({-10, 0, 0});
+    auto& b = agent({10, 0, 0});
+    a.setDestination({10, 0, 0});
+    b.setDestination({-10, 0, 0});
+    float closest = 100;
+    for (int i = 0; i < 60 * 12; ++i) {
+        app.tick(frame);
+        closest = std::min(closest, flatDistance(a.transform().position(), b.transform().position()));
+    }
+    EXPECT_LT(flatDistance(a.transform().position(), {10, 0, 0}), 0.1f);
+    EXPECT_LT(flatDistance(b.transform().position(), {-10, 0, 0}), 0.1f);
+    EXPECT_GT(closest, 0.9f * (a.radius + b.radius));
+}
+
 TEST_F(NavAgent, WalksAroundObstaclesAndThroughWhereOneWasRemoved) {
     auto& w = wall({0, 1, 0}, {30, 2, 1});
     ASSERT_TRUE(app.navigation().build());
