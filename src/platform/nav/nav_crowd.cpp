@@ -36,7 +36,7 @@ float flatDistance(Vector3 a, const float* b) { return flatLength(a.x - b[0], a.
 }  // namespace
 
 NavCrowd::NavCrowd(dtNavMeshQuery& query, const dtQueryFilter& filter)
-    : query(query), filter(filter), path(maxPath) {}
+    : query(query), filter(filter) {}
 
 int NavCrowd::add(dtPolyRef ref, Vector3 position, Settings settings) {
     int slot;
@@ -66,11 +66,14 @@ void NavCrowd::remove(int slot) {
 
 bool NavCrowd::search(dtPolyRef from, const float* start, const float* target, dtPolyRef to, int iterations,
                       std::vector<dtPolyRef>& out) {
+    out.resize(maxPath);
     int count = 0;
     dtStatus status = query.initSlicedFindPath(from, to, start, target, &filter);
     if (!dtStatusFailed(status)) status = query.updateSlicedFindPath(iterations, nullptr);
     if (!dtStatusFailed(status)) status = query.finalizeSlicedFindPath(out.data(), &count, maxPath);
-    return !dtStatusFailed(status) && count > 0 && (out.resize(std::size_t(count)), true);
+    if (dtStatusFailed(status) || count == 0) return false;
+    out.resize(std::size_t(count));
+    return true;
 }
 
 // A short search first, which heads the walker straight for the target as far as it sees; then the
@@ -83,12 +86,10 @@ bool NavCrowd::plan(int slot) {
     w.partial = false;
     w.cornerCount = 0;
     const float target[3] = {w.target.x, w.target.y, w.target.z};
-    path.resize(maxPath);
     if (!search(corridor.getFirstPoly(), corridor.getPos(), target, w.targetRef, quickIterations, path)) return false;
     float end[3];
     if (path.back() != w.targetRef) {
         query.closestPointOnPoly(path.back(), target, end, nullptr);
-        rest.resize(maxPath);
         if (search(path.back(), end, target, w.targetRef, searchIterations, rest)) {
             path.insert(path.end(), rest.begin() + 1, rest.end());
             // A way that doubles back on itself (a, b, a) drops the detour.
