@@ -248,26 +248,60 @@ void NavCrowd::steer(int slot) {
     w.desired = {dx / length * speed, 0, dz / length * speed};
 }
 
-// Gives up what of the wanted velocity closes on `other` (relative to how it moves), fully once
-// touching and fading out half their radii away; a walker meeting another head on sidesteps to its
-// right, so two never stand nose to nose.
-void NavCrowd::yield(Walker& w, const Walker& other, float dx, float dz) {
+// How fast `velocity` closes on `other` (relative to how it moves), weighted fully once touching
+// and fading out half their radii away; the direction toward the other in `nx`, `nz`.
+float NavCrowd::closingOn(const Walker& w, Vector3 velocity, const Walker& other, float& nx, float& nz) {
+    const float dx = other.position.x - w.position.x, dz = other.position.z - w.position.z;
     const float reach = w.settings.radius + other.settings.radius;
     const float d = flatLength(dx, dz);
     const float fade = 0.5f * reach;
-    if (d >= reach + fade || d < 1e-4f) return;
-    const float nx = dx / d, nz = dz / d;  // toward the other
-    const float closing = (w.desired.x - other.velocity.x) * nx + (w.desired.z - other.velocity.z) * nz;
-    if (closing <= 0) return;
-    const float weight = d <= reach ? 1 : 1 - (d - reach) / fade;
-    const float give = closing * weight;
-    w.desired.x -= nx * give;
-    w.desired.z -= nz * give;
-    const float along = flatLength(w.desired.x, w.desired.z);
-    if (along < 0.25f * give) {
-        w.desired.x += -nz * 0.5f * give;
-        w.desired.z += nx * 0.5f * give;
+    if (d >= reach + fade || d < 1e-4f) return 0;
+    nx = dx / d;
+    nz = dz / d;
+    const float closing = (velocity.x - other.velocity.x) * nx + (velocity.z - other.velocity.z) * nz;
+    if (closing <= 0) return 0;
+    return closing * (d <= reach ? 1 : 1 - (d - reach) / fade);
+}
+
+// Gives up what of the wanted velocity closes on each neighbour.
+void NavCrowd::yield(std::size_t k) {
+    Walker& w = walkers[std::size_t(discSlots[k])];
+    for (std::uint32_t e = adjacencyStart[k]; e < adjacencyStart[k + 1]; ++e) {
+        float nx = 0, nz = 0;
+        const float give = closingOn(w, w.desired, walkers[std::size_t(discSlots[adjacency[e]])], nx, nz);
+        w.desired.x -= nx * give;
+        w.desired.z -= nz * give;
     }
+}
+
+// A walker that its neighbours stop short looks for a way past them: headings either side of the
+// one it wants, at full and half speed, each costed by how far it turns from the way on, how hard
+// it runs into neighbours and how much it changes what the walker is doing (so a choice holds and
+// a walker rounds a group on one side). Only the few stopped walkers sample; the rest walk straight.
+void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
+    Walker& w = walkers[std::size_t(discSlots[k])];
+    const float speed = flatLength(preferred.x, preferred.z);
+    const float heading = std::atan2(preferred.z, preferred.x);
+    constexpr float turns[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.6f, -1.6f, 2.3f, -2.3f};
+    constexpr float paces[] = {1.0f, 0.5f};
+    float bestCost = INFINITY;
+    Vector3 best = w.desired;
+    for (float turn : turns)
+        for (float pace : paces) {
+            const Vector3 v{std::cos(heading + turn) * speed * pace, 0, std::sin(heading + turn) * speed * pace};
+            float cost = (1 - std::cos(turn)) + 0.3f * (1 - pace) +
+                         0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
+            for (std::uint32_t e = adjacencyStart[k]; e < adjacencyStart[k + 1]; ++e) {
+                float nx, nz;
+                cost += 2 * closingOn(w, v, walkers[std::size_t(discSlots[adjacency[e]])], nx, nz) / speed;
+            }
+            if (cost < bestCost) {
+                bestCost = cost;
+                best = v;
+            }
+        }
+    w.desired = best;
+    yield(k);
 }
 
 void NavCrowd::update(float dt) {
@@ -282,12 +316,26 @@ void NavCrowd::update(float dt) {
         discSlots.push_back(int(i));
     }
     const std::vector<CrowdSeparation::Pair>& pairs = separation.neighbours(discs);
+    // Each walker's neighbours, in the order of the pairs.
+    adjacencyStart.assign(discs.size() + 1, 0);
     for (const CrowdSeparation::Pair& p : pairs) {
-        Walker& a = walkers[std::size_t(discSlots[p.a])];
-        Walker& b = walkers[std::size_t(discSlots[p.b])];
-        const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
-        if (a.hasTarget) yield(a, b, dx, dz);
-        if (b.hasTarget) yield(b, a, -dx, -dz);
+        ++adjacencyStart[p.a + 1];
+        ++adjacencyStart[p.b + 1];
+    }
+    for (std::size_t k = 1; k < adjacencyStart.size(); ++k) adjacencyStart[k] += adjacencyStart[k - 1];
+    adjacency.resize(adjacencyStart.back());
+    fill.assign(adjacencyStart.begin(), adjacencyStart.end() - 1);
+    for (const CrowdSeparation::Pair& p : pairs) {
+        adjacency[fill[p.a]++] = p.b;
+        adjacency[fill[p.b]++] = p.a;
+    }
+    for (std::size_t k = 0; k < discs.size(); ++k) {
+        Walker& w = walkers[std::size_t(discSlots[k])];
+        if (!w.hasTarget) continue;
+        const Vector3 preferred = w.desired;
+        yield(k);
+        const float wanted = preferred.sqrMagnitude();
+        if (wanted > 1e-6f && w.desired.sqrMagnitude() < 0.25f * wanted) avoid(k, preferred);
     }
     // Toward the wanted velocity at the walker's acceleration.
     for (std::size_t k = 0; k < discs.size(); ++k) {

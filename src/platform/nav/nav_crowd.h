@@ -3,6 +3,7 @@
 #include <DetourNavMesh.h>
 #include <DetourPathCorridor.h>
 
+#include <cstdint>
 #include <deque>
 #include <vector>
 
@@ -77,7 +78,9 @@ private:
     bool plan(int slot);
     void placeAgain(int slot);
     void steer(int slot);
-    void yield(Walker& w, const Walker& other, float dx, float dz);
+    static float closingOn(const Walker& w, Vector3 velocity, const Walker& other, float& nx, float& nz);
+    void yield(std::size_t disc);
+    void avoid(std::size_t disc, Vector3 preferred);
 
     dtNavMeshQuery& query;
     const dtQueryFilter& filter;
@@ -88,6 +91,8 @@ private:
     CrowdSeparation separation;
     std::vector<CrowdSeparation::Disc> discs;
     std::vector<int> discSlots;
+    // Disc k's neighbours are adjacency[adjacencyStart[k] .. adjacencyStart[k + 1]).
+    std::vector<std::uint32_t> adjacencyStart, adjacency, fill;
     unsigned steps = 0;  // to share out the path shortcuts
 };
 
