@@ -27,6 +27,8 @@ constexpr float separationProgress = 0.2f;
 constexpr unsigned shortcutPeriod = 8;
 // A target moved less than this from the last is reached by stretching the corridor's end.
 constexpr float stretchSq = 2.0f * 2.0f;
+// Steps between two samplings of the headings past a group, for one stopped walker.
+constexpr unsigned avoidPeriod = 4;
 
 Vector3 fromFloats(const float* p) { return {p[0], p[1], p[2]}; }
 
@@ -277,30 +279,50 @@ void NavCrowd::yield(std::size_t k) {
 // A walker that its neighbours stop short looks for a way past them: headings either side of the
 // one it wants, at full and half speed, each costed by how far it turns from the way on, how hard
 // it runs into neighbours and how much it changes what the walker is doing (so a choice holds and
-// a walker rounds a group on one side). Only the few stopped walkers sample; the rest walk straight.
+// a walker rounds a group on one side). Only stopped walkers sample, each every few steps in turn,
+// keeping its turn in between; the rest walk straight.
 void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
-    Walker& w = walkers[std::size_t(discSlots[k])];
+    const int slot = discSlots[k];
+    Walker& w = walkers[std::size_t(slot)];
     const float speed = flatLength(preferred.x, preferred.z);
     const float heading = std::atan2(preferred.z, preferred.x);
+    auto velocity = [&](float turn, float pace) {
+        return Vector3{std::cos(heading + turn) * speed * pace, 0, std::sin(heading + turn) * speed * pace};
+    };
+    if (w.avoiding && (steps + unsigned(slot)) % avoidPeriod != 0) {
+        w.desired = velocity(w.turn, w.pace);
+        yield(k);
+        return;
+    }
+    close.clear();
+    for (std::uint32_t e = adjacencyStart[k]; e < adjacencyStart[k + 1]; ++e) {
+        const Walker& other = walkers[std::size_t(discSlots[adjacency[e]])];
+        const float dx = other.position.x - w.position.x, dz = other.position.z - w.position.z;
+        const float reach = w.settings.radius + other.settings.radius, fade = 0.5f * reach;
+        const float d = flatLength(dx, dz);
+        if (d >= reach + fade || d < 1e-4f) continue;
+        close.push_back({dx / d, dz / d, d <= reach ? 1 : 1 - (d - reach) / fade, other.velocity.x, other.velocity.z});
+    }
     constexpr float turns[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.6f, -1.6f, 2.3f, -2.3f};
     constexpr float paces[] = {1.0f, 0.5f};
     float bestCost = INFINITY;
-    Vector3 best = w.desired;
     for (float turn : turns)
         for (float pace : paces) {
-            const Vector3 v{std::cos(heading + turn) * speed * pace, 0, std::sin(heading + turn) * speed * pace};
+            const Vector3 v = velocity(turn, pace);
             float cost = (1 - std::cos(turn)) + 0.3f * (1 - pace) +
                          0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
-            for (std::uint32_t e = adjacencyStart[k]; e < adjacencyStart[k + 1]; ++e) {
-                float nx, nz;
-                cost += 2 * closingOn(w, v, walkers[std::size_t(discSlots[adjacency[e]])], nx, nz) / speed;
+            for (const Close& c : close) {
+                const float closing = (v.x - c.vx) * c.nx + (v.z - c.vz) * c.nz;
+                if (closing > 0) cost += 2 * closing * c.weight / speed;
             }
             if (cost < bestCost) {
                 bestCost = cost;
-                best = v;
+                w.turn = turn;
+                w.pace = pace;
             }
         }
-    w.desired = best;
+    w.avoiding = true;
+    w.desired = velocity(w.turn, w.pace);
     yield(k);
 }
 
@@ -335,7 +357,10 @@ void NavCrowd::update(float dt) {
         const Vector3 preferred = w.desired;
         yield(k);
         const float wanted = preferred.sqrMagnitude();
-        if (wanted > 1e-6f && w.desired.sqrMagnitude() < 0.25f * wanted) avoid(k, preferred);
+        if (wanted > 1e-6f && w.desired.sqrMagnitude() < 0.25f * wanted)
+            avoid(k, preferred);
+        else
+            w.avoiding = false;
     }
     // Toward the wanted velocity at the walker's acceleration.
     for (std::size_t k = 0; k < discs.size(); ++k) {

@@ -66,6 +66,8 @@ private:
         bool partial = false;     // the path ends short of the target; searched on near its end
         bool remeshed = false;    // the mesh changed since the corridor was made
         bool cornersFresh = false;  // found on the corridor as it is
+        bool avoiding = false;      // stopped short by neighbours, heading off its way by `turn`
+        float turn = 0, pace = 1;
         Vector3 cornersFrom;        // where they were found
         int cornerCount = 0;
         float corners[3 * maxCorners] = {};
@@ -93,6 +95,12 @@ private:
     std::vector<int> discSlots;
     // Disc k's neighbours are adjacency[adjacencyStart[k] .. adjacencyStart[k + 1]).
     std::vector<std::uint32_t> adjacencyStart, adjacency, fill;
+    struct Close {
+        float nx, nz;  // toward the neighbour
+        float weight;  // 1 touching, fading to 0 half their radii apart
+        float vx, vz;  // its velocity
+    };
+    std::vector<Close> close;  // the neighbours of a walker that samples
     unsigned steps = 0;  // to share out the path shortcuts
 };
 
