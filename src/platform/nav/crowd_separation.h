@@ -6,8 +6,8 @@
 namespace platform {
 
 // Pushes overlapping discs on the ground plane apart until each pair keeps the sum of its radii, or
-// `iterations` passes are spent. The crowd's own collision step averages its pushes over an agent's
-// neighbours, so a dense group stays stacked under it; this one resolves each pair in full.
+// `iterations` passes are spent. Each pair is resolved in full rather than pushes averaged over a
+// disc's neighbours, under which a dense group stays stacked.
 // The pairs near enough to touch within a margin are found with a grid and kept over several
 // passes, found again once a disc has moved past the margin; a pass visits only the pairs with a
 // disc that moved in the pass before, so a settled part of the crowd costs nothing more.

@@ -296,8 +296,8 @@ struct NavigationSystem::Impl {
         a.requested = crowd->requestMoveTarget(index, ref, goal);
     }
 
-    // A point taken onto the mesh lies on its edge, where the crowd's wall avoidance would keep the
-    // agent from ever arriving: move it a little way toward the middle of its polygon.
+    // A point taken onto the mesh lies on its edge, which an agent kept on the mesh and pressed by
+    // its neighbours may never quite reach: move it a little way toward the middle of its polygon.
     Vector3 intoPolygon(dtPolyRef ref, Vector3 onEdge) const {
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
@@ -354,6 +354,7 @@ struct NavigationSystem::Impl {
 
     void step(float dt) {
         // Agents switched off leave; agents switched on join; agents moved by hand are placed anew.
+        // Then each hands its request to the crowd, which moves them all; then arrivals and placement.
         for (NavMeshAgent* a : agents) {
             if (!a->enabled) {
                 leave(*a);
@@ -361,17 +362,15 @@ struct NavigationSystem::Impl {
             }
             if (a->crowdIndex < 0) {
                 join(*a, a->transform().position());
-                continue;
+            } else {
+                Vector3 p = a->transform().position();
+                if ((p - a->placedPosition).sqrMagnitude() > movedSq)
+                    relocate(*a, p);
+                else
+                    syncSettings(*a);
             }
-            Vector3 p = a->transform().position();
-            if ((p - a->placedPosition).sqrMagnitude() > movedSq)
-                relocate(*a, p);
-            else
-                syncSettings(*a);
-        }
-        // Requests, then the crowd moves, then arrivals and placement.
-        for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) request(*a);
+        }
         if (dt > 0) crowd->update(dt);
         for (NavMeshAgent* a : agents)
             if (a->crowdIndex >= 0) settle(*a, dt);
