@@ -250,29 +250,16 @@ void NavCrowd::steer(int slot) {
     w.desired = {dx / length * speed, 0, dz / length * speed};
 }
 
-// How fast `velocity` closes on `other` (relative to how it moves), weighted fully once touching
-// and fading out half their radii away; the direction toward the other in `nx`, `nz`.
-float NavCrowd::closingOn(const Walker& w, Vector3 velocity, const Walker& other, float& nx, float& nz) {
-    const float dx = other.position.x - w.position.x, dz = other.position.z - w.position.z;
-    const float reach = w.settings.radius + other.settings.radius;
-    const float d = flatLength(dx, dz);
-    const float fade = 0.5f * reach;
-    if (d >= reach + fade || d < 1e-4f) return 0;
-    nx = dx / d;
-    nz = dz / d;
-    const float closing = (velocity.x - other.velocity.x) * nx + (velocity.z - other.velocity.z) * nz;
-    if (closing <= 0) return 0;
-    return closing * (d <= reach ? 1 : 1 - (d - reach) / fade);
-}
-
-// Gives up what of the wanted velocity closes on each neighbour.
+// Gives up what of the wanted velocity closes on each neighbour (relative to how it moves).
 void NavCrowd::yield(std::size_t k) {
     Walker& w = walkers[std::size_t(discSlots[k])];
-    for (std::uint32_t e = adjacencyStart[k]; e < adjacencyStart[k + 1]; ++e) {
-        float nx = 0, nz = 0;
-        const float give = closingOn(w, w.desired, walkers[std::size_t(discSlots[adjacency[e]])], nx, nz);
-        w.desired.x -= nx * give;
-        w.desired.z -= nz * give;
+    for (std::uint32_t e = contactStart[k]; e < contactStart[k + 1]; ++e) {
+        const Contact& c = contacts[e];
+        const Walker& other = walkers[std::size_t(discSlots[c.other])];
+        const float closing = (w.desired.x - other.velocity.x) * c.nx + (w.desired.z - other.velocity.z) * c.nz;
+        if (closing <= 0) continue;
+        w.desired.x -= c.nx * closing * c.weight;
+        w.desired.z -= c.nz * closing * c.weight;
     }
 }
 
@@ -294,15 +281,6 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
         yield(k);
         return;
     }
-    close.clear();
-    for (std::uint32_t e = adjacencyStart[k]; e < adjacencyStart[k + 1]; ++e) {
-        const Walker& other = walkers[std::size_t(discSlots[adjacency[e]])];
-        const float dx = other.position.x - w.position.x, dz = other.position.z - w.position.z;
-        const float reach = w.settings.radius + other.settings.radius, fade = 0.5f * reach;
-        const float d = flatLength(dx, dz);
-        if (d >= reach + fade || d < 1e-4f) continue;
-        close.push_back({dx / d, dz / d, d <= reach ? 1 : 1 - (d - reach) / fade, other.velocity.x, other.velocity.z});
-    }
     constexpr float turns[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.6f, -1.6f, 2.3f, -2.3f};
     constexpr float paces[] = {1.0f, 0.5f};
     float bestCost = INFINITY;
@@ -311,8 +289,10 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
             const Vector3 v = velocity(turn, pace);
             float cost = (1 - std::cos(turn)) + 0.3f * (1 - pace) +
                          0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
-            for (const Close& c : close) {
-                const float closing = (v.x - c.vx) * c.nx + (v.z - c.vz) * c.nz;
+            for (std::uint32_t e = contactStart[k]; e < contactStart[k + 1]; ++e) {
+                const Contact& c = contacts[e];
+                const Vector3 o = walkers[std::size_t(discSlots[c.other])].velocity;
+                const float closing = (v.x - o.x) * c.nx + (v.z - o.z) * c.nz;
                 if (closing > 0) cost += 2 * closing * c.weight / speed;
             }
             if (cost < bestCost) {
@@ -338,18 +318,26 @@ void NavCrowd::update(float dt) {
         discSlots.push_back(int(i));
     }
     const std::vector<CrowdSeparation::Pair>& pairs = separation.neighbours(discs);
-    // Each walker's neighbours, in the order of the pairs.
-    adjacencyStart.assign(discs.size() + 1, 0);
+    // Each walker's neighbours within half their radii of touching, in the order of the pairs.
+    near.clear();
+    contactStart.assign(discs.size() + 1, 0);
     for (const CrowdSeparation::Pair& p : pairs) {
-        ++adjacencyStart[p.a + 1];
-        ++adjacencyStart[p.b + 1];
+        const Walker& a = walkers[std::size_t(discSlots[p.a])];
+        const Walker& b = walkers[std::size_t(discSlots[p.b])];
+        const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
+        const float reach = a.settings.radius + b.settings.radius, fade = 0.5f * reach;
+        const float d = flatLength(dx, dz);
+        if (d >= reach + fade || d < 1e-4f) continue;
+        near.push_back({p.a, p.b, dx / d, dz / d, d <= reach ? 1 : 1 - (d - reach) / fade});
+        ++contactStart[p.a + 1];
+        ++contactStart[p.b + 1];
     }
-    for (std::size_t k = 1; k < adjacencyStart.size(); ++k) adjacencyStart[k] += adjacencyStart[k - 1];
-    adjacency.resize(adjacencyStart.back());
-    fill.assign(adjacencyStart.begin(), adjacencyStart.end() - 1);
-    for (const CrowdSeparation::Pair& p : pairs) {
-        adjacency[fill[p.a]++] = p.b;
-        adjacency[fill[p.b]++] = p.a;
+    for (std::size_t k = 1; k < contactStart.size(); ++k) contactStart[k] += contactStart[k - 1];
+    contacts.resize(contactStart.back());
+    fill.assign(contactStart.begin(), contactStart.end() - 1);
+    for (const Near& n : near) {
+        contacts[fill[n.a]++] = {n.b, n.nx, n.nz, n.weight};
+        contacts[fill[n.b]++] = {n.a, -n.nx, -n.nz, n.weight};
     }
     for (std::size_t k = 0; k < discs.size(); ++k) {
         Walker& w = walkers[std::size_t(discSlots[k])];
@@ -372,13 +360,11 @@ void NavCrowd::update(float dt) {
     }
     // Nobody walks on into someone he touches, however fast he was going: what is left of a
     // pair's closing speed after the yielding is taken off at once, shared between two walkers.
-    for (const CrowdSeparation::Pair& p : pairs) {
-        Walker& a = walkers[std::size_t(discSlots[p.a])];
-        Walker& b = walkers[std::size_t(discSlots[p.b])];
-        const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
-        const float d = flatLength(dx, dz);
-        if (d < 1e-4f || d > a.settings.radius + b.settings.radius) continue;
-        const float nx = dx / d, nz = dz / d;
+    for (const Near& n : near) {
+        if (n.weight < 1) continue;  // not touching
+        Walker& a = walkers[std::size_t(discSlots[n.a])];
+        Walker& b = walkers[std::size_t(discSlots[n.b])];
+        const float nx = n.nx, nz = n.nz;
         const float closing = (a.velocity.x - b.velocity.x) * nx + (a.velocity.z - b.velocity.z) * nz;
         if (closing <= 0) continue;
         const float share = a.hasTarget && b.hasTarget ? 0.5f : 1.0f;

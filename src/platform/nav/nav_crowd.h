@@ -80,7 +80,6 @@ private:
     bool plan(int slot);
     void placeAgain(int slot);
     void steer(int slot);
-    static float closingOn(const Walker& w, Vector3 velocity, const Walker& other, float& nx, float& nz);
     void yield(std::size_t disc);
     void avoid(std::size_t disc, Vector3 preferred);
 
@@ -93,14 +92,20 @@ private:
     CrowdSeparation separation;
     std::vector<CrowdSeparation::Disc> discs;
     std::vector<int> discSlots;
-    // Disc k's neighbours are adjacency[adjacencyStart[k] .. adjacencyStart[k + 1]).
-    std::vector<std::uint32_t> adjacencyStart, adjacency, fill;
-    struct Close {
-        float nx, nz;  // toward the neighbour
-        float weight;  // 1 touching, fading to 0 half their radii apart
-        float vx, vz;  // its velocity
+    // Pairs of discs within half their radii of touching, with the direction from a to b and how
+    // near they are: 1 touching, fading to 0 half their radii apart.
+    struct Near {
+        std::uint32_t a, b;
+        float nx, nz, weight;
     };
-    std::vector<Close> close;  // the neighbours of a walker that samples
+    struct Contact {
+        std::uint32_t other;
+        float nx, nz, weight;  // toward the other
+    };
+    std::vector<Near> near;
+    // Disc k's contacts are contacts[contactStart[k] .. contactStart[k + 1]).
+    std::vector<Contact> contacts;
+    std::vector<std::uint32_t> contactStart, fill;
     unsigned steps = 0;  // to share out the path shortcuts
 };
 
