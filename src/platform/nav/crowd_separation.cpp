@@ -29,8 +29,8 @@ bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, f
         maxZ = std::max(maxZ, d.z);
     }
     if (!(minX <= maxX)) return false;
-    const float cell = std::max(
-        {2 * (largest + margin), (maxX - minX) / maxCellsPerSide, (maxZ - minZ) / maxCellsPerSide});
+    const float cell =
+        std::max({2 * (largest + margin), (maxX - minX) / maxCellsPerSide, (maxZ - minZ) / maxCellsPerSide});
     const int width = int((maxX - minX) / cell) + 1, depth = int((maxZ - minZ) / cell) + 1;
     auto columnOf = [&](float x) { return std::clamp(int((x - minX) / cell), 0, width - 1); };
     auto rowOf = [&](float z) { return std::clamp(int((z - minZ) / cell), 0, depth - 1); };

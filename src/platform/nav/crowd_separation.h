@@ -47,7 +47,7 @@ private:
     std::vector<int> movedIn;   // the last pass each disc moved in; -1 for none
     // The grid the pairs are found with: cell c holds members[start[c] .. start[c + 1]).
     std::vector<std::uint32_t> start, next, members;
-    std::vector<int> home;  // each disc's cell; -1 for a disc at no finite place
+    std::vector<int> home;   // each disc's cell; -1 for a disc at no finite place
     bool handedOut = false;  // the pairs are the ones `neighbours` gave
 };
 

@@ -37,8 +37,7 @@ float flatLength(float x, float z) { return std::sqrt(x * x + z * z); }
 float flatDistance(Vector3 a, const float* b) { return flatLength(a.x - b[0], a.z - b[2]); }
 }  // namespace
 
-NavCrowd::NavCrowd(dtNavMeshQuery& query, const dtQueryFilter& filter)
-    : query(query), filter(filter) {}
+NavCrowd::NavCrowd(dtNavMeshQuery& query, const dtQueryFilter& filter) : query(query), filter(filter) {}
 
 int NavCrowd::add(dtPolyRef ref, Vector3 position, Settings settings) {
     int slot;
@@ -88,7 +87,8 @@ bool NavCrowd::plan(int slot) {
     w.partial = false;
     w.cornerCount = 0;
     const float target[3] = {w.target.x, w.target.y, w.target.z};
-    if (!search(corridor.getFirstPoly(), corridor.getPos(), target, w.targetRef, quickIterations, path)) return false;
+    if (!search(corridor.getFirstPoly(), corridor.getPos(), target, w.targetRef, quickIterations, path))
+        return false;
     float end[3];
     if (path.back() != w.targetRef) {
         query.closestPointOnPoly(path.back(), target, end, nullptr);
@@ -123,7 +123,8 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
         w.hasTarget = false;
         placeAgain(slot);
     }
-    const bool near = w.hasTarget && !w.partial && !w.remeshed && (target - w.target).sqrMagnitude() < stretchSq;
+    const bool near =
+        w.hasTarget && !w.partial && !w.remeshed && (target - w.target).sqrMagnitude() < stretchSq;
     w.target = target;
     w.targetRef = ref;
     if (near) {
@@ -136,8 +137,8 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
             dtVdist2DSqr(corridor.getTarget(), to) < 1e-4f) {
             // Over the same polygons the corners stand, but for the end.
             const int n = w.cornerCount;
-            if (n > 0 && (w.cornerFlags[n - 1] & DT_STRAIGHTPATH_END) && corridor.getPathCount() == polygons &&
-                last == ref)
+            if (n > 0 && (w.cornerFlags[n - 1] & DT_STRAIGHTPATH_END) &&
+                corridor.getPathCount() == polygons && last == ref)
                 dtVcopy(&w.corners[3 * (n - 1)], corridor.getTarget());
             else
                 w.cornersFresh = false;
@@ -209,7 +210,8 @@ void NavCrowd::steer(int slot) {
     if (!w.hasTarget) return;
     dtPathCorridor& corridor = corridors[std::size_t(slot)];
     auto findCorners = [&] {
-        w.cornerCount = corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, &query, &filter);
+        w.cornerCount =
+            corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, &query, &filter);
         w.cornersFresh = true;
         w.cornersFrom = w.position;
     };
@@ -217,16 +219,17 @@ void NavCrowd::steer(int slot) {
     const float turn = 2 * r;
     // Walking on toward a corner seen from a little way back, the same corner stays the next one:
     // the corners are found again after a radius of walking, near a corner and after the path changed.
-    if (!w.cornersFresh || w.cornerCount == 0 ||
-        (w.position - w.cornersFrom).sqrMagnitude() > r * r ||
+    if (!w.cornersFresh || w.cornerCount == 0 || (w.position - w.cornersFrom).sqrMagnitude() > r * r ||
         flatDistance(w.position, &w.corners[0]) < 2 * turn)
         findCorners();
     const bool ends = w.cornerCount > 0 && (w.cornerFlags[w.cornerCount - 1] & DT_STRAIGHTPATH_END);
-    if (w.partial && (w.cornerCount == 0 || (ends && flatDistance(w.position, &w.corners[3 * (w.cornerCount - 1)]) < 4 * r))) {
+    if (w.partial && (w.cornerCount == 0 ||
+                      (ends && flatDistance(w.position, &w.corners[3 * (w.cornerCount - 1)]) < 4 * r))) {
         if (!plan(slot)) return;
         findCorners();
     } else if ((steps + unsigned(slot)) % shortcutPeriod == 0 && w.cornerCount > 0) {
-        corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, &query, &filter);
+        corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, &query,
+                                        &filter);
         w.cornersFresh = false;
     }
     if (w.cornerCount == 0) return;
@@ -256,7 +259,8 @@ void NavCrowd::yield(std::size_t k) {
     for (std::uint32_t e = contactStart[k]; e < contactStart[k + 1]; ++e) {
         const Contact& c = contacts[e];
         const Walker& other = walkers[std::size_t(discSlots[c.other])];
-        const float closing = (w.desired.x - other.velocity.x) * c.nx + (w.desired.z - other.velocity.z) * c.nz;
+        const float closing =
+            (w.desired.x - other.velocity.x) * c.nx + (w.desired.z - other.velocity.z) * c.nz;
         if (closing <= 0) continue;
         w.desired.x -= c.nx * closing * c.weight;
         w.desired.z -= c.nz * closing * c.weight;

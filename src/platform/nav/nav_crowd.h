@@ -17,10 +17,10 @@ namespace platform {
 
 // Walkers on a navigation mesh. Each follows its corridor of polygons toward its target, heading
 // for the next corner of the straightened path; one closing on a neighbour gives up the part of its
-// velocity that runs into it, and after the move overlapping walkers are pushed apart, each kept on
-// the mesh along its corridor. Steering from contacts rather than from sampled velocities is what
-// keeps a battle of thousands affordable: the neighbours it needs are the push-apart's own pairs.
-// Walkers are visited in slot order, so runs repeat exactly.
+// velocity that runs into it, and only one that its neighbours stop short samples headings to get
+// past them. After the move overlapping walkers are pushed apart, each kept on the mesh along its
+// corridor. Steering mostly from contacts keeps a battle of thousands affordable: the neighbours it
+// needs are the push-apart's own pairs. Walkers are visited in slot order, so runs repeat exactly.
 class NavCrowd {
 public:
     struct Settings {
@@ -63,12 +63,12 @@ private:
         dtPolyRef targetRef = 0;
         bool active = false;
         bool hasTarget = false;
-        bool partial = false;     // the path ends short of the target; searched on near its end
-        bool remeshed = false;    // the mesh changed since the corridor was made
+        bool partial = false;       // the path ends short of the target; searched on near its end
+        bool remeshed = false;      // the mesh changed since the corridor was made
         bool cornersFresh = false;  // found on the corridor as it is
         bool avoiding = false;      // stopped short by neighbours, heading off its way by `turn`
         float turn = 0, pace = 1;
-        Vector3 cornersFrom;        // where they were found
+        Vector3 cornersFrom;  // where they were found
         int cornerCount = 0;
         float corners[3 * maxCorners] = {};
         unsigned char cornerFlags[maxCorners] = {};
