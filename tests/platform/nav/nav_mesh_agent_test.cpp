@@ -222,6 +222,18 @@ TEST_F(NavAgent, WalksAroundObstaclesAndThroughWhereOneWasRemoved) {
     EXPECT_NEAR(*through, 10, 0.2f);
 }
 
+TEST_F(NavAgent, AnAgentOnItsWayAroundTakesTheShortWayOnceTheObstacleGoes) {
+    auto& w = wall({0, 1, 0}, {30, 2, 1});
+    auto& a = agent({0, 0, -5});
+    a.setDestination({0, 0, 5});
+    run(1);
+    EXPECT_GT(std::abs(a.transform().position().x), 2) << "on its way round the wall";
+    app.scene().destroy(w);
+    // Round the wall is over 30 m; through where it stood, a few metres.
+    run(4);
+    EXPECT_LT(flatDistance(a.transform().position(), {0, 0, 5}), 0.1f);
+}
+
 TEST_F(NavAgent, ACrowdSentToOnePointSettlesWithoutStacking) {
     // Two sizes, as in a battle of knights and skeletons; every one heads for the same point.
     std::vector<NavMeshAgent*> crowd;
