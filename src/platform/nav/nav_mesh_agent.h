@@ -61,8 +61,10 @@ private:
     bool resting = false;           // within stoppingDistance of `target`
     float remaining = 0;
     Vector3 currentVelocity;
-    Vector3 placedPosition;  // the transform as the navigation step last left it
-    Vector3 crowdPosition;   // the crowd's position that the transform was last given
+    Vector3 placedPosition;     // the transform as the navigation step last left it
+    Vector3 crowdPosition;      // the crowd's position that the transform was last given
+    Quaternion placedRotation;  // the turn as the navigation step last left it
+    Vector3 facing;             // the heading it then faced; zero while still turning
 };
 
 }  // namespace platform

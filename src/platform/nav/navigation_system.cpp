@@ -31,6 +31,7 @@ constexpr float restSlack = 0.1f;        // how far past its stopping distance a
 constexpr int maxPathPolygons = 2048;
 constexpr float movedSq = 1e-8f;
 constexpr float facingTolerance = 0.1f;  // degrees off its motion at which an agent is turned
+constexpr float facingCos = 0.9999985f;  // the cosine of facingTolerance
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -342,13 +343,17 @@ struct NavigationSystem::Impl {
         // Not at a crawl, where avoidance makes the velocity wander.
         float crawl = std::max(0.1f, 0.1f * a.speed);
         if (flat.sqrMagnitude() > crawl * crawl && dt > 0) {
-            Quaternion want = Quaternion::lookRotation(flat);
+            const Vector3 heading = flat / flat.magnitude();
             Quaternion now = t.rotation();
+            // Walking straight on, facing as the last step left it, there is nothing to turn.
+            if (now == a.placedRotation && Vector3::dot(heading, a.facing) > facingCos) return;
+            Quaternion want = Quaternion::lookRotation(flat);
             float angle = Quaternion::angle(now, want);
             float turn = a.angularSpeed * dt;
-            // Walking straight on, the turn is left alone rather than set again every step.
             if (angle > facingTolerance)
                 t.setRotation(angle <= turn ? want : Quaternion::lerp(now, want, turn / angle));
+            a.placedRotation = t.rotation();
+            a.facing = angle <= std::max(turn, facingTolerance) ? heading : Vector3::zero();
         }
     }
 
