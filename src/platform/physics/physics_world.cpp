@@ -34,7 +34,9 @@ constexpr float planeThickness = 1;
 // The colliders of one game object in the world: a rigid body whose shape is the object's solid
 // colliders, and a stand-alone collision object for each other collider (every collider when the
 // object has no body). Rebuilt whole when any of its settings change.
-struct Record {
+// What every step reads of each record comes first, in as few cache lines as it fits: thousands of
+// records are looked over each step and most are passed by.
+struct alignas(64) Record {
     struct Follower {
         Collider* collider = nullptr;
         std::unique_ptr<btCollisionShape> shape;
@@ -47,34 +49,51 @@ struct Record {
         int group = 0, mask = 0;
         bool operator==(const Built&) const = default;
     };
+    struct Member {
+        Collider* collider = nullptr;
+        Built built;  // what the Bullet objects were built from, while the record is built
+    };
 
-    GameObject* object = nullptr;
+    Transform* transform = nullptr;  // the object's, kept here to save a lookup through the object
     Rigidbody* body = nullptr;
-    // The game's collision groups of the body: every solid collider's groups, and what any of them meets.
-    int bodyGroup = 0, bodyMask = 0;
-    std::vector<Collider*> colliders;  // enabled, in the order they joined
-
+    std::vector<Member> colliders;  // enabled, in the order they joined
     // What the Bullet objects were built from.
-    std::vector<Built> builtFrom;
+    bool built = false;
     bool builtWithBody = false;
     bool builtKinematic = false;
     Vector3 builtScale;
-    float builtMass = 0;
-
+    // The transform as last placed by or into the world; any other value was set by the game.
+    Vector3 placedPosition;
+    Quaternion placedRotation;
     std::unique_ptr<btRigidBody> rigid;
+    std::vector<Follower> followers;
+
+    GameObject* object = nullptr;
+    // The game's collision groups of the body: every solid collider's groups, and what any of them meets.
+    int bodyGroup = 0, bodyMask = 0;
+    float builtMass = 0;
     std::unique_ptr<btCompoundShape> compound;
     std::unique_ptr<btCollisionShape> placeholder;
     std::vector<std::unique_ptr<btCollisionShape>> parts;  // the compound's children
     std::vector<Collider*> solid;                          // collider of each compound child
-    std::vector<Follower> followers;
-
-    // The transform as last placed by or into the world; any other value was set by the game.
-    Vector3 placedPosition;
-    Quaternion placedRotation;
 
     bool empty() const { return !body && colliders.empty(); }
     bool dynamic() const { return rigid && !builtKinematic; }
 };
+
+// Sync reads the first two cache lines of every record, the first two of each collider and the
+// whole of its transform.
+constexpr std::size_t cacheLine = 64;
+constexpr std::size_t recordHotBytes = 2 * cacheLine;
+constexpr std::size_t colliderHotBytes = 2 * cacheLine;
+constexpr std::size_t collisionObjectHotBytes = 5 * cacheLine;
+
+void prefetchBytes(const void* start, std::size_t bytes) {
+    const char* at = static_cast<const char*>(start);
+    for (std::size_t offset = 0; offset < bytes; offset += cacheLine) __builtin_prefetch(at + offset);
+}
+
+Record::Built builtOf(const Collider& c) { return {c.shape(), c.isTrigger, c.collisionGroup, c.collisionMask}; }
 
 btVector3 toBullet(Vector3 v) { return {v.x, v.y, v.z}; }
 btQuaternion toBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
@@ -175,8 +194,8 @@ struct HierarchyFilter final : btOverlapFilterCallback {
         auto [groupA, maskA] = gameGroups(*ra, *oa);
         auto [groupB, maskB] = gameGroups(*rb, *ob);
         if (!(groupA & maskB) || !(groupB & maskA)) return false;
-        const Transform& ta = ra->object->transform();
-        const Transform& tb = rb->object->transform();
+        const Transform& ta = *ra->transform;
+        const Transform& tb = *rb->transform;
         return !(ta.isChildOf(tb) && !ra->body) && !(tb.isChildOf(ta) && !rb->body);
     }
 };
@@ -264,6 +283,7 @@ struct PhysicsWorld::Impl {
         if (!slot) {
             slot = std::make_unique<Record>();
             slot->object = &object;
+            slot->transform = &object.transform();
             if (!orderStale && (ordered.empty() || ordered.back()->object->serial() < object.serial()))
                 ordered.push_back(slot.get());
             else
@@ -304,7 +324,7 @@ struct PhysicsWorld::Impl {
         r.placeholder.reset();
         r.parts.clear();
         r.solid.clear();
-        r.builtFrom.clear();
+        r.built = false;
         r.bodyGroup = r.bodyMask = 0;
     }
 
@@ -337,23 +357,24 @@ struct PhysicsWorld::Impl {
     void build(Record& r) {
         teardown(r);
         if (r.empty()) return;
-        Transform& t = r.object->transform();
+        Transform& t = *r.transform;
         Vector3 scale = t.lossyScale();
         btTransform base = placement(t);
         r.builtScale = scale;
         r.builtWithBody = r.body != nullptr;
         r.builtKinematic = r.body && r.body->isKinematic;
-        for (Collider* c : r.colliders)
-            r.builtFrom.push_back({c->shape(), c->isTrigger, c->collisionGroup, c->collisionMask});
+        for (Record::Member& m : r.colliders) m.built = builtOf(*m.collider);
+        r.built = true;
         r.placedPosition = t.position();
         r.placedRotation = t.rotation();
 
         if (!r.body) {
-            for (Collider* c : r.colliders) addFollower(r, *c, scale, base, false);
+            for (Record::Member& m : r.colliders) addFollower(r, *m.collider, scale, base, false);
             return;
         }
         r.compound = std::make_unique<btCompoundShape>();
-        for (Collider* c : r.colliders) {
+        for (Record::Member& m : r.colliders) {
+            Collider* c = m.collider;
             if (c->isTrigger) continue;
             BulletShape made = makeBulletShape(c->shape(), scale);
             r.compound->addChildShape(btTransform(btQuaternion::getIdentity(), made.offset),
@@ -392,20 +413,17 @@ struct PhysicsWorld::Impl {
         }
         b.velocitySet = false;
         world.addRigidBody(r.rigid.get(), group, mask);
-        for (Collider* c : r.colliders)
-            if (c->isTrigger) addFollower(r, *c, scale, base, true);
+        for (Record::Member& m : r.colliders)
+            if (m.collider->isTrigger) addFollower(r, *m.collider, scale, base, true);
     }
 
     bool settingsChanged(const Record& r) const {
         if (r.builtWithBody != (r.body != nullptr)) return true;
         if (r.body && r.body->isKinematic != r.builtKinematic) return true;
-        if (r.builtFrom.size() != r.colliders.size()) return true;
-        for (std::size_t i = 0; i < r.colliders.size(); ++i) {
-            const Collider& c = *r.colliders[i];
-            if (!(Record::Built{c.shape(), c.isTrigger, c.collisionGroup, c.collisionMask} == r.builtFrom[i]))
-                return true;
-        }
-        return r.object->transform().lossyScale() != r.builtScale;
+        if (!r.built) return true;
+        for (const Record::Member& m : r.colliders)
+            if (!(builtOf(*m.collider) == m.built)) return true;
+        return r.transform->lossyScale() != r.builtScale;
     }
 
     void flush() {
@@ -427,24 +445,27 @@ struct PhysicsWorld::Impl {
         for (std::size_t i = 0; i < order.size(); ++i) {
             // The records, their colliders and their transforms lie all over the heap: ask for each
             // one's memory some records ahead, a link of the chain at a time.
-            if (i + 24 < order.size()) __builtin_prefetch(order[i + 24]);
+            if (i + 24 < order.size()) prefetchBytes(order[i + 24], recordHotBytes);
             if (i + 14 < order.size()) {
                 const Record& ahead = *order[i + 14];
-                __builtin_prefetch(ahead.colliders.data());
-                __builtin_prefetch(ahead.builtFrom.data());
-                __builtin_prefetch(ahead.object);
+                prefetchBytes(ahead.colliders.data(), ahead.colliders.size() * sizeof(Record::Member));
+                prefetchBytes(ahead.transform, sizeof(Transform));
             }
             if (i + 6 < order.size()) {
                 const Record& ahead = *order[i + 6];
-                if (!ahead.colliders.empty()) __builtin_prefetch(ahead.colliders.front());
-                __builtin_prefetch(&ahead.object->transform());
+                if (!ahead.colliders.empty()) prefetchBytes(ahead.colliders.front().collider, colliderHotBytes);
+                prefetchBytes(ahead.followers.data(), ahead.followers.size() * sizeof(Record::Follower));
             }
+            // Most records moved: so will this one's collision object, and moving it reads its bounds'
+            // part of the object too.
+            if (i + 3 < order.size() && !order[i + 3]->followers.empty())
+                prefetchBytes(order[i + 3]->followers.front().object.get(), collisionObjectHotBytes);
             Record& r = *order[i];
             if (settingsChanged(r)) {
                 build(r);
                 continue;
             }
-            Transform& t = r.object->transform();
+            Transform& t = *r.transform;
             Vector3 p = t.position();
             Quaternion q = t.rotation();
             if (p == r.placedPosition && q == r.placedRotation) continue;
@@ -507,7 +528,7 @@ struct PhysicsWorld::Impl {
             Record& r = *rp;
             if (!r.dynamic()) continue;
             const btTransform& w = r.rigid->getWorldTransform();
-            Transform& t = r.object->transform();
+            Transform& t = *r.transform;
             t.setPosition(fromBullet(w.getOrigin()));
             t.setRotation(fromBullet(w.getRotation()));
             r.placedPosition = t.position();
@@ -649,8 +670,9 @@ std::uint64_t PhysicsWorld::stepCount() const { return impl->steps; }
 
 void PhysicsWorld::add(Collider& collider) {
     Record& r = impl->recordFor(collider.gameObject());
-    if (std::find(r.colliders.begin(), r.colliders.end(), &collider) == r.colliders.end())
-        r.colliders.push_back(&collider);
+    if (std::none_of(r.colliders.begin(), r.colliders.end(),
+                     [&](const Record::Member& m) { return m.collider == &collider; }))
+        r.colliders.push_back({&collider, {}});
     impl->markDirty(r);
 }
 
@@ -658,7 +680,7 @@ void PhysicsWorld::remove(Collider& collider) {
     Record* r = impl->find(collider.gameObject());
     if (!r) return;
     impl->markDirty(*r);
-    std::erase(r->colliders, &collider);
+    std::erase_if(r->colliders, [&](const Record::Member& m) { return m.collider == &collider; });
     impl->dropIfEmpty(*r);
 }
 
