@@ -236,3 +236,34 @@ TEST_F(TriggerContact, AChangedGroupTakesEffectAtTheNextStep) {
     steps(3);
     EXPECT_EQ(journal, (std::vector<std::string>{"gate<ball"}));
 }
+
+// A slanting arrow's bounds cover much more than the arrow: it must meet a unit it grazes, and
+// nothing for a unit it only passes close by.
+TEST_F(TriggerContact, ASlantingArrowMeetsAUnitOnlyWhereItsShapeTouches) {
+    struct Case {
+        float aside;  // of the arrow's line from the unit's axis
+        std::size_t entries;
+    };
+    const Case cases[] = {{0.0f, 1}, {0.5f, 1}, {1.0f, 0}, {1.5f, 0}};
+    for (const Case& c : cases) {
+        journal.clear();
+        auto& unit = object("unit", {0, 0, 0});
+        unit.addComponent<CapsuleCollider>();  // radius 0.5
+        GameObject& arrow = object("arrow", {0, 0, 0});
+        arrow.transform().setRotation(Quaternion::euler(0, 45, 0));
+        Vector3 along = arrow.transform().forward();
+        Vector3 across{along.z, 0, -along.x};
+        arrow.transform().setPosition(across * c.aside - along * 3);
+        auto& shaft = arrow.addComponent<BoxCollider>();
+        shaft.size = {0.1f, 0.1f, 2};
+        shaft.isTrigger = true;
+        auto& rb = arrow.addComponent<Rigidbody>();
+        rb.useGravity = false;
+        rb.setVelocity(along * 10);
+        probe(arrow);
+        steps(40);  // 8 m on, past the unit
+        EXPECT_EQ(journal.size(), c.entries) << "aside " << c.aside;
+        app.scene().destroyNow(unit);
+        app.scene().destroyNow(arrow);
+    }
+}

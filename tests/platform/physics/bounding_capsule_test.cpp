@@ -1,0 +1,101 @@
+#include "platform/physics/bounding_capsule.h"
+
+#include <gtest/gtest.h>
+
+#include <BulletCollision/NarrowPhaseCollision/btGjkEpaPenetrationDepthSolver.h>
+#include <BulletCollision/NarrowPhaseCollision/btGjkPairDetector.h>
+#include <BulletCollision/NarrowPhaseCollision/btPointCollector.h>
+#include <BulletCollision/NarrowPhaseCollision/btVoronoiSimplexSolver.h>
+
+#include <memory>
+#include <random>
+
+using namespace platform;
+
+namespace {
+
+btCollisionObject placed(btCollisionShape& shape, const btTransform& at) {
+    btCollisionObject o;
+    o.setCollisionShape(&shape);
+    o.setWorldTransform(at);
+    return o;
+}
+
+// The narrow phase's own distance between two convex shapes, negative when they overlap.
+btScalar narrowPhaseDistance(const btCollisionObject& a, const btCollisionObject& b) {
+    btVoronoiSimplexSolver simplex;
+    btGjkEpaPenetrationDepthSolver depth;
+    btGjkPairDetector gjk(static_cast<const btConvexShape*>(a.getCollisionShape()),
+                          static_cast<const btConvexShape*>(b.getCollisionShape()), &simplex, &depth);
+    btGjkPairDetector::ClosestPointInput input;
+    input.m_transformA = a.getWorldTransform();
+    input.m_transformB = b.getWorldTransform();
+    btPointCollector result;
+    gjk.getClosestPoints(input, result, nullptr);
+    return result.m_hasResult ? result.m_distance : btScalar(-1);
+}
+
+btTransform at(btVector3 position) { return btTransform(btQuaternion::getIdentity(), position); }
+
+}  // namespace
+
+TEST(BoundingCapsule, GapOfPlainPairs) {
+    btSphereShape sphere(1);
+    btCapsuleShape upright(0.5f, 2);  // segment from y -1 to 1
+    btBoxShape rod(btVector3(0.3f, 0.4f, 2));
+    struct Case {
+        btCollisionShape* a;
+        btVector3 aAt;
+        btCollisionShape* b;
+        btVector3 bAt;
+        float gap;
+    };
+    const Case cases[] = {
+        {&sphere, {0, 0, 0}, &sphere, {5, 0, 0}, 3},
+        {&upright, {0, 0, 0}, &sphere, {3, 0.5f, 0}, 1.5f},
+        {&upright, {0, 0, 0}, &sphere, {0, 4, 0}, 1.5f},
+        // A box is bounded along its longest axis by the corner of its cross section, 0.5 out.
+        {&rod, {0, 0, 0}, &sphere, {0, 0, 5}, 1.5f},
+        {&rod, {0, 0, 0}, &sphere, {3, 0, 0}, 1.5f},
+        {&sphere, {0, 0, 0}, &sphere, {1.5f, 0, 0}, -0.5f},
+    };
+    for (const Case& c : cases) {
+        btCollisionObject a = placed(*c.a, at(c.aAt)), b = placed(*c.b, at(c.bAt));
+        auto ca = BoundingCapsule::of(a), cb = BoundingCapsule::of(b);
+        ASSERT_TRUE(ca && cb);
+        EXPECT_NEAR(BoundingCapsule::gap(*ca, *cb), c.gap, 1e-5f) << c.bAt.x() << " " << c.bAt.y();
+    }
+}
+
+TEST(BoundingCapsule, OnlyBoxesSpheresAndCapsules) {
+    btCompoundShape compound;
+    btCollisionObject o = placed(compound, at({0, 0, 0}));
+    EXPECT_FALSE(BoundingCapsule::of(o));
+}
+
+// The dispatcher passes a pair by on this bound: it must never exceed the narrow phase's distance.
+TEST(BoundingCapsule, NeverMoreThanTheNarrowPhaseFinds) {
+    std::mt19937 rng(7);
+    std::uniform_real_distribution<float> size(0.05f, 1.5f), spot(-3, 3), turn(-3.2f, 3.2f);
+    auto shape = [&](int kind) -> std::unique_ptr<btConvexShape> {
+        if (kind == 0) return std::make_unique<btSphereShape>(size(rng));
+        if (kind == 1) return std::make_unique<btCapsuleShapeZ>(size(rng), size(rng));
+        auto box = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng)));
+        box->setMargin(0.02f);
+        return box;
+    };
+    auto placement = [&] {
+        btQuaternion q(turn(rng), turn(rng), turn(rng));
+        return btTransform(q, btVector3(spot(rng), spot(rng), spot(rng)));
+    };
+    int apart = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto sa = shape(i % 3), sb = shape((i / 3) % 3);
+        btCollisionObject a = placed(*sa, placement()), b = placed(*sb, placement());
+        btScalar distance = narrowPhaseDistance(a, b);
+        btScalar gap = BoundingCapsule::gap(*BoundingCapsule::of(a), *BoundingCapsule::of(b));
+        EXPECT_LE(gap, std::max(distance, btScalar(0)) + 1e-4f) << "pair " << i;
+        apart += gap > 0;
+    }
+    EXPECT_GT(apart, 1000) << "the bound is tight enough to pass pairs by";
+}
