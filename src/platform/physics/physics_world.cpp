@@ -87,6 +87,8 @@ constexpr std::size_t cacheLine = 64;
 constexpr std::size_t recordHotBytes = 2 * cacheLine;
 constexpr std::size_t colliderHotBytes = 2 * cacheLine;
 constexpr std::size_t collisionObjectHotBytes = 5 * cacheLine;
+constexpr std::size_t shapeHotBytes = 2 * cacheLine;
+constexpr std::size_t proxyHotBytes = 2 * cacheLine;
 
 void prefetchBytes(const void* start, std::size_t bytes) {
     const char* at = static_cast<const char*>(start);
@@ -457,9 +459,14 @@ struct PhysicsWorld::Impl {
                 prefetchBytes(ahead.followers.data(), ahead.followers.size() * sizeof(Record::Follower));
             }
             // Most records moved: so will this one's collision object, and moving it reads its bounds'
-            // part of the object too.
-            if (i + 3 < order.size() && !order[i + 3]->followers.empty())
-                prefetchBytes(order[i + 3]->followers.front().object.get(), collisionObjectHotBytes);
+            // part of the object too, then its shape and its broadphase entry.
+            if (i + 4 < order.size() && !order[i + 4]->followers.empty())
+                prefetchBytes(order[i + 4]->followers.front().object.get(), collisionObjectHotBytes);
+            if (i + 2 < order.size() && !order[i + 2]->followers.empty()) {
+                const btCollisionObject& ahead = *order[i + 2]->followers.front().object;
+                prefetchBytes(ahead.getCollisionShape(), shapeHotBytes);
+                prefetchBytes(ahead.getBroadphaseHandle(), proxyHotBytes);
+            }
             Record& r = *order[i];
             if (settingsChanged(r)) {
                 build(r);
