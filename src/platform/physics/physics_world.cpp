@@ -41,7 +41,9 @@ struct alignas(64) Record {
         Collider* collider = nullptr;
         std::unique_ptr<btCollisionShape> shape;
         std::unique_ptr<btCollisionObject> object;
-        btTransform offset;
+        btVector3 offset;  // of the shape's centre, in the object's rotated frame
+        // The shape turns with the object: only its centre is moved.
+        btTransform placedOn(const btTransform& base) const { return btTransform(base.getBasis(), base(offset)); }
     };
     struct Built {
         ColliderShape shape;
@@ -335,10 +337,10 @@ struct PhysicsWorld::Impl {
         Record::Follower f;
         f.collider = &c;
         f.shape = std::move(made.shape);
-        f.offset = btTransform(btQuaternion::getIdentity(), made.offset);
+        f.offset = made.offset;
         f.object = std::make_unique<btCollisionObject>();
         f.object->setCollisionShape(f.shape.get());
-        f.object->setWorldTransform(base * f.offset);
+        f.object->setWorldTransform(f.placedOn(base));
         int flags = f.object->getCollisionFlags();
         if (c.isTrigger) flags |= btCollisionObject::CF_NO_CONTACT_RESPONSE;
         if (onBody) {
@@ -494,7 +496,7 @@ struct PhysicsWorld::Impl {
 
     void moveFollowers(Record& r, const btTransform& base) {
         for (auto& f : r.followers) {
-            f.object->setWorldTransform(base * f.offset);
+            f.object->setWorldTransform(f.placedOn(base));
             world.updateSingleAabb(f.object.get());
         }
     }
