@@ -92,8 +92,11 @@ void Character::update() {
 
     if (lives < 1) startRoutine(die());
 
-    if (dustEffect && !attacking() && !dustEffect->isPlaying()) dustEffect->play();
-    if (dustEffect && dustEffect->isPlaying() && attacking()) dustEffect->stop();
+    if (dustEffect) {
+        bool isAttacking = attacking();
+        if (!isAttacking && !dustEffect->isPlaying()) dustEffect->play();
+        if (isAttacking && dustEffect->isPlaying()) dustEffect->stop();
+    }
 
     checkForClickedPosition();
 
@@ -271,7 +274,7 @@ Routine Character::spawnSkeletons() {
 
         wizardSpawns = true;
         setStopped(true);
-        if (!animators.empty() && animators.front()) animators.front()->setBool("Spawning", true);
+        if (!animators.empty() && animators.front()) animators.front()->setBool(spawningParameter, true);
         co_await WaitForSeconds{0.5f};
 
         if (spawnEffect) spawnEffect->play();
@@ -284,7 +287,7 @@ Routine Character::spawnSkeletons() {
         co_await WaitForSeconds{0.5f};
 
         wizardSpawns = false;
-        if (!animators.empty() && animators.front()) animators.front()->setBool("Spawning", false);
+        if (!animators.empty() && animators.front()) animators.front()->setBool(spawningParameter, false);
         co_await WaitForSeconds{newSkeletonsWaitTime};
     }
 }
@@ -320,12 +323,12 @@ Routine Character::die() {
 }
 
 bool Character::attacking() const {
-    return !animators.empty() && animators.front() && animators.front()->getBool("Attacking");
+    return !animators.empty() && animators.front() && animators.front()->getBool(attackingParameter);
 }
 
 void Character::setAttacking(bool value) {
     for (const Ref<Animator>& a : animators)
-        if (a) a->setBool("Attacking", value);
+        if (a) a->setBool(attackingParameter, value);
 }
 
 void Character::playClip(const AudioClip& clip) {

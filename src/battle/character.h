@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/anim/animator_parameter.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/vector3.h"
 #include "platform/scene/behaviour.h"
@@ -115,6 +116,8 @@ private:
     platform::Vector3 randomTarget;
     platform::Ref<WalkArea> area;
     platform::Ref<platform::ParticleSystem> dustEffect;
+    platform::AnimatorParameter attackingParameter{"Attacking"};
+    platform::AnimatorParameter spawningParameter{"Spawning"};
 };
 
 }  // namespace battle

@@ -27,7 +27,7 @@ void Animator::describe(TypeBuilder<Animator>& t) {
     t.checkedField("controller", &Animator::controller, checkController)
         .field("enabled", &Animator::enabled)
         .field("speed", &Animator::speed)
-        .operation("setBool", &Animator::setBool)
+        .operation("setBool", static_cast<void (Animator::*)(const std::string&, bool)>(&Animator::setBool))
         .operation("setTrigger", &Animator::setTrigger)
         .operation("resetTrigger", &Animator::resetTrigger);
 }
@@ -50,6 +50,25 @@ int Animator::parameter(const std::string& name) const {
     int p = machine->parameterIndex(name);
     if (p < 0) services().service<AnimationSystem>().unknownParameter(*machine, name);
     return p;
+}
+
+int Animator::parameter(const AnimatorParameter& p) const {
+    if (!ready()) return -1;
+    if (p.foundIn != machine.get()) {
+        p.foundIn = machine.get();
+        p.place = parameter(p.name());
+    }
+    return p.place;
+}
+
+bool Animator::getBool(const AnimatorParameter& p) const {
+    int at = parameter(p);
+    return at >= 0 && values[std::size_t(at)];
+}
+
+void Animator::setBool(const AnimatorParameter& p, bool value) {
+    int at = parameter(p);
+    if (at >= 0) values[std::size_t(at)] = value;
 }
 
 bool Animator::getBool(const std::string& name) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/anim/animator_controller.h"
+#include "platform/anim/animator_parameter.h"
 #include "platform/scene/component.h"
 
 namespace platform {
@@ -30,6 +31,9 @@ public:
     // Stays set until a transition that waits for it fires.
     void setTrigger(const std::string& name);
     void resetTrigger(const std::string& name);
+    // The same for code that asks every frame, without looking the name up each time.
+    bool getBool(const AnimatorParameter& p) const;
+    void setBool(const AnimatorParameter& p, bool value);
 
     // Time in the current state divided by its clip length: whole cycles plus the fraction of the
     // current one. Only layer 0 exists; other layers read 0.
@@ -48,6 +52,7 @@ private:
     // Loads the controller named by `controller` if it changed; false when there is none.
     bool ready() const;
     int parameter(const std::string& name) const;
+    int parameter(const AnimatorParameter& p) const;
     bool fires(const AnimatorController::Transition& t) const;
     void enter(const AnimatorController::Transition& t);
 

@@ -135,6 +135,44 @@ TEST(AnimatorParameters, UnknownNamesAreIgnoredAndLoggedOnce) {
     EXPECT_EQ(lines, 1u);
 }
 
+TEST(AnimatorParameters, AHandleFollowsEachAnimatorsControllerAsTheNameDoes) {
+    App app;
+    Animator& unit = makeAnimator(app, "Unit");
+    Animator& banner = makeAnimator(app, "Banner");
+    const AnimatorParameter attacking("Attacking");
+    const AnimatorParameter start("start");
+    unit.setBool(attacking, true);
+    banner.setBool(start, true);
+    banner.setBool(attacking, true);  // no such parameter there
+    struct Case {
+        const Animator& animator;
+        const AnimatorParameter& parameter;
+        bool expected;
+    };
+    const Case cases[] = {{unit, attacking, true}, {banner, attacking, false}, {banner, start, true},
+                          {unit, start, false}, {unit, attacking, true}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.animator.getBool(c.parameter), c.expected) << c.parameter.name();
+        EXPECT_EQ(c.animator.getBool(c.parameter.name()), c.expected) << c.parameter.name();
+    }
+    run(app, 1);
+    EXPECT_EQ(unit.currentStateName(), "attack");
+    EXPECT_EQ(banner.currentStateName(), "show");
+
+    // Another controller named later is looked up afresh.
+    unit.controller = "Banner";
+    EXPECT_FALSE(unit.getBool(attacking));
+    unit.setBool(start, true);
+    EXPECT_TRUE(unit.getBool(start));
+    unit.controller = "Unit";
+    EXPECT_FALSE(unit.getBool(start));
+    EXPECT_FALSE(unit.getBool(attacking)) << "the values start again with the controller";
+
+    std::size_t lines = 0;
+    for (const auto& l : app.log().lines()) lines += l.find("\"Attacking\"") != std::string::npos;
+    EXPECT_EQ(lines, 1u) << "one line for Banner's missing \"Attacking\"";
+}
+
 TEST(AnimatorController, MissingControllerLogsOnceAndLeavesNoState) {
     App app;
     Animator& a = makeAnimator(app, "No such controller");
