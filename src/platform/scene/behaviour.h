@@ -24,9 +24,11 @@ public:
     bool started() const { return hasStarted; }
 
     virtual void start() {}
-    virtual void update() {}
-    virtual void lateUpdate() {}
-    virtual void onGUI() {}
+    // Left as they are here, these mark themselves empty and the scene stops calling them; so an
+    // override never calls them.
+    virtual void update() { emptyCallbacks |= emptyUpdate; }
+    virtual void lateUpdate() { emptyCallbacks |= emptyLateUpdate; }
+    virtual void onGUI() { emptyCallbacks |= emptyOnGUI; }
     virtual void onTriggerEnter(Collider&) {}
 
     // Runs the routine up to its first wait at once; it then resumes in the frame's routine step and
@@ -44,6 +46,8 @@ private:
     friend class RoutineScheduler;
     bool hasStarted = false;
     std::size_t updateSlot = 0;  // place in the scene's list of behaviours
+    static constexpr std::uint8_t emptyUpdate = 1, emptyLateUpdate = 2, emptyOnGUI = 4;
+    std::uint8_t emptyCallbacks = 0;
     // What the scheduler holds for this behaviour, so that destroying one that holds nothing does
     // not look through everyone's routines.
     std::uint32_t parkedRoutines = 0;

@@ -100,7 +100,7 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     kind.members.push_back(&c);
     if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
-        behaviours.push_back(b);
+        behaviours.push_back({b, b->emptyCallbacks});
     }
     if (awakeNow && owner.hierarchyActive) enable(c);
     return c;
@@ -335,7 +335,7 @@ void Scene::destroyComponentNow(Component& component) {
     if (auto* b = component.asBehaviour) {
         scheduler.stopAll(*b);
         scheduler.cancelInvokes(*b);
-        behaviours[b->updateSlot] = nullptr;
+        behaviours[b->updateSlot] = {};
         ++behaviourHoles;
     }
     if (ComponentKind* kind = component.kind) {
@@ -389,8 +389,8 @@ void Scene::closeHoles() {
         objectHoles = 0;
     }
     if (behaviourHoles * 2 > behaviours.size()) {
-        std::erase(behaviours, nullptr);
-        for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i]->updateSlot = i;
+        std::erase_if(behaviours, [](const BehaviourSlot& slot) { return !slot.behaviour; });
+        for (std::size_t i = 0; i < behaviours.size(); ++i) behaviours[i].behaviour->updateSlot = i;
         behaviourHoles = 0;
     }
 }
@@ -442,32 +442,25 @@ void Scene::startPending() {
     }
 }
 
-void Scene::update() {
+template <void (Behaviour::*callback)()>
+void Scene::runPass(std::uint8_t emptyBit) {
     Pass pass(*this);
     // Index loop: behaviours added during the pass are appended and wait for their start.
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->hasStarted && b->enabled && b->ownerActive) b->update();
+        if (behaviours[i].emptyCallbacks & emptyBit) continue;
+        Behaviour* b = behaviours[i].behaviour;
+        if (!b || !b->hasStarted || !b->enabled || !b->ownerActive) continue;
+        (b->*callback)();
+        // The list may have grown under the call; the slot itself stays.
+        if (behaviours[i].behaviour == b) behaviours[i].emptyCallbacks = b->emptyCallbacks;
     }
 }
 
-void Scene::lateUpdate() {
-    Pass pass(*this);
-    std::size_t count = behaviours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->hasStarted && b->enabled && b->ownerActive) b->lateUpdate();
-    }
-}
+void Scene::update() { runPass<&Behaviour::update>(Behaviour::emptyUpdate); }
 
-void Scene::onGUI() {
-    Pass pass(*this);
-    std::size_t count = behaviours.size();
-    for (std::size_t i = 0; i < count; ++i) {
-        Behaviour* b = behaviours[i];
-        if (b && b->hasStarted && b->enabled && b->ownerActive) b->onGUI();
-    }
-}
+void Scene::lateUpdate() { runPass<&Behaviour::lateUpdate>(Behaviour::emptyLateUpdate); }
+
+void Scene::onGUI() { runPass<&Behaviour::onGUI>(Behaviour::emptyOnGUI); }
 
 }  // namespace platform

@@ -181,6 +181,10 @@ private:
     std::vector<Component*> componentsOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
     Component* firstOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
 
+    // One frame callback on every started, enabled and active behaviour, in list order.
+    template <void (Behaviour::*callback)()>
+    void runPass(std::uint8_t emptyBit);
+
     Ref<GameObject> firstActive(const ObjectIndex& index, std::string_view key) const;
 
     App& application;
@@ -195,7 +199,12 @@ private:
     // Creation order. A destroyed object or behaviour leaves a null place, closed up at the end of a
     // frame once the holes are half the list, so that each destruction costs constant time.
     std::vector<ObjectList::Slot> allObjects;
-    std::vector<Behaviour*> behaviours;
+    // With the callbacks found empty, so that a pass reads the list alone for those.
+    struct BehaviourSlot {
+        Behaviour* behaviour = nullptr;
+        std::uint8_t emptyCallbacks = 0;
+    };
+    std::vector<BehaviourSlot> behaviours;
     std::size_t objectHoles = 0;
     std::size_t behaviourHoles = 0;
     std::vector<Ref<Behaviour>> startQueue;  // awoken but not yet started

@@ -27,6 +27,67 @@ TEST(SceneLifetime, CallbacksRunInFrameOrder) {
                                                  "b.lateUpdate"}));
 }
 
+TEST(SceneLifetime, BehavioursWithoutACallbackLeaveTheOthersInOrderThroughChurn) {
+    Journal j;
+    App app(test::probeOptions());
+    // Has start and lateUpdate of its own, and neither update nor onGUI.
+    struct LateOnly : Behaviour {
+        Journal* journal = nullptr;
+        std::string label;
+        void start() override { journal->add(label + ".start"); }
+        void lateUpdate() override { journal->add(label + ".lateUpdate"); }
+    };
+    struct Quiet : Behaviour {};
+    auto probe = [&](const char* label) {
+        auto& p = app.scene().createObject(label).addComponent<Probe>();
+        p.label = label;
+        p.journal = &j;
+    };
+    std::vector<GameObject*> quiet;
+    auto addQuiet = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            quiet.push_back(&app.scene().createObject("quiet"));
+            quiet.back()->addComponent<Quiet>();
+        }
+    };
+    probe("a");
+    addQuiet(6);
+    auto& late = app.scene().createObject("late").addComponent<LateOnly>();
+    late.label = "late";
+    late.journal = &j;
+    addQuiet(6);
+    probe("b");
+    const std::vector<std::string> steady{"a.update", "b.update", "a.lateUpdate", "late.lateUpdate",
+                                          "b.lateUpdate"};
+    app.tick(frame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.start", "late.start", "b.start", "a.update", "b.update",
+                                                 "a.lateUpdate", "late.lateUpdate", "b.lateUpdate"}));
+    for (int f = 0; f < 3; ++f) {
+        j.lines.clear();
+        app.tick(frame);
+        EXPECT_EQ(j.lines, steady) << "frame " << f;
+    }
+    // Most of the list goes, so its places close up; newcomers join at its end.
+    for (GameObject* q : quiet) app.scene().destroy(*q);
+    app.tick(frame);
+    addQuiet(3);
+    probe("c");
+    j.lines.clear();
+    app.tick(frame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.start", "a.update", "b.update", "c.update", "a.lateUpdate",
+                                                 "late.lateUpdate", "b.lateUpdate", "c.lateUpdate"}));
+    late.enabled = false;
+    j.lines.clear();
+    app.tick(frame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.update", "b.update", "c.update", "a.lateUpdate",
+                                                 "b.lateUpdate", "c.lateUpdate"}));
+    late.enabled = true;
+    j.lines.clear();
+    app.tick(frame);
+    EXPECT_EQ(j.lines, (std::vector<std::string>{"a.update", "b.update", "c.update", "a.lateUpdate",
+                                                 "late.lateUpdate", "b.lateUpdate", "c.lateUpdate"}));
+}
+
 TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
     Journal j;  // outlives the App, whose objects write to it as they go
     App app(test::probeOptions());
