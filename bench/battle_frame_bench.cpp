@@ -67,7 +67,11 @@ void RetargetAll(benchmark::State& state, battle::Character::TargetSearch search
     for (int f = 0; f < 300; ++f) app.tick(1.0 / 60);
     // Once before timing, so that every timed search starts from the choices it makes itself.
     battle::Character::retargetAll(app, nullptr);
-    for (auto _ : state) battle::Character::retargetAll(app, nullptr);
+    for (auto _ : state) {
+        // As at the first death after a move: every list gathered and every unit searching.
+        battle::Character::shared(app).candidates.clear();
+        battle::Character::retargetAll(app, nullptr);
+    }
     state.SetLabel(battle_bench::stateHashLabel(app));
 }
 BENCHMARK_CAPTURE(RetargetAll, index, battle::Character::TargetSearch::Index)

@@ -1,7 +1,6 @@
 #include "battle/character.h"
 
 #include <limits>
-#include <map>
 
 #include "battle/castle.h"
 #include "battle/character_manager.h"
@@ -203,21 +202,33 @@ void Character::findCurrentTarget() {
     if (chosen != TargetIndex::none) currentTarget = candidates[std::size_t(chosen)];
 }
 
+bool Character::settledAgainst(std::uint64_t version) const {
+    if (version != settled.version || transform().position() != settled.from) return false;
+    GameObject* target = currentTarget.get();
+    return target == settled.target && (!target || target->transform().position() == settled.targetAt);
+}
+
+void Character::settle(std::uint64_t version) {
+    GameObject* target = currentTarget.get();
+    settled = {version, transform().position(), target, target ? target->transform().position() : Vector3{}};
+}
+
 void Character::retargetAll(App& app, const Character* except) {
     // Nothing is created, destroyed or moved while they search, so each tag's candidates are
-    // gathered (and indexed) once for all the units that fight them.
-    const bool indexed = shared(app).targetSearch == TargetSearch::Index;
-    std::map<std::string, TargetCandidates, std::less<>> lists;
+    // gathered (and indexed) once for all the units that fight them, and kept for the next search
+    // while they stay where they are.
+    Shared& s = shared(app);
+    const bool indexed = s.targetSearch == TargetSearch::Index;
+    s.candidates.beginSearch();
     for (Character* other : app.scene().findObjectsOfType<Character>()) {
-        if (other == except || other->holdsTarget()) continue;
-        auto list = lists.find(other->attackTag);
-        if (list == lists.end()) {
-            list = lists.emplace(other->attackTag, TargetCandidates{}).first;
-            list->second.gather(app.scene(), other->attackTag, indexed);
-        }
-        if (const Ref<GameObject>* chosen =
-                list->second.choose(other->transform().position(), other->currentTarget))
-            other->currentTarget = *chosen;
+        if (other == except) continue;
+        const CandidateLists::List& list = s.candidates.current(app.scene(), other->attackTag, indexed);
+        if (other->settledAgainst(list.version)) continue;
+        if (!other->holdsTarget())
+            if (const Ref<GameObject>* chosen =
+                    list.candidates.choose(other->transform().position(), other->currentTarget))
+                other->currentTarget = *chosen;
+        other->settle(list.version);
     }
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
+#include "battle/candidate_lists.h"
 #include "platform/anim/animator_parameter.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/vector3.h"
@@ -41,6 +43,8 @@ public:
     };
     struct Shared {
         TargetSearch targetSearch = TargetSearch::Index;
+        // Kept from one death's search to the next: deaths in one frame mostly find nothing moved.
+        CandidateLists candidates;
     };
     static Shared& shared(platform::App& app);
 
@@ -94,6 +98,17 @@ public:
 private:
     // A current target within 2 is never given up, so such a unit's search changes nothing.
     bool holdsTarget() const;
+    // What this unit's part in a search of every unit left it with, against candidates of that
+    // version: while its place, its target and the target's place are still these, another such
+    // search would leave it the same.
+    struct Settled {
+        std::uint64_t version = 0;
+        platform::Vector3 from;
+        const platform::GameObject* target = nullptr;
+        platform::Vector3 targetAt;
+    };
+    bool settledAgainst(std::uint64_t version) const;
+    void settle(std::uint64_t version);
     void engage();
     void wander();
     // The first controller's "Attacking"; false without controllers.
@@ -116,6 +131,7 @@ private:
     platform::Vector3 randomTarget;
     platform::Ref<WalkArea> area;
     platform::Ref<platform::ParticleSystem> dustEffect;
+    Settled settled;
     platform::AnimatorParameter attackingParameter{"Attacking"};
     platform::AnimatorParameter spawningParameter{"Spawning"};
 };

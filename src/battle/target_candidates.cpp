@@ -12,19 +12,33 @@ using namespace platform;
 void TargetCandidates::gather(const Scene& scene, std::string_view tag, bool indexedSearch) {
     indexed = indexedSearch;
     objects = scene.findAllWithTag(tag);
-    std::vector<Vector3> taken;
-    taken.reserve(objects.size());
-    for (const Ref<GameObject>& o : objects) taken.push_back(o->transform().position());
-    bySerial.clear();
-    if (!indexed) {
-        positions = std::move(taken);
-        return;
+    positions.clear();
+    serials.clear();
+    positions.reserve(objects.size());
+    serials.reserve(objects.size());
+    for (const Ref<GameObject>& o : objects) {
+        positions.push_back(o->transform().position());
+        serials.push_back(o->serial());
     }
-    index.build(std::move(taken));
+    bySerial.clear();
+    if (!indexed) return;
+    index.build(positions);
     bySerial.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) bySerial.emplace_back(objects[i]->serial(), int(i));
+    for (std::size_t i = 0; i < objects.size(); ++i) bySerial.emplace_back(serials[i], int(i));
     // The scene lists a tag's objects in creation order, so this is seldom more than a check.
     if (!std::is_sorted(bySerial.begin(), bySerial.end())) std::sort(bySerial.begin(), bySerial.end());
+}
+
+bool TargetCandidates::matches(const Scene& scene, std::string_view tag, bool indexedSearch) const {
+    if (indexedSearch != indexed) return false;
+    std::size_t at = 0;
+    bool same = true;
+    scene.forEachWithTag(tag, [&](const GameObject& o) {
+        same = same && at < serials.size() && o.serial() == serials[at] &&
+               o.transform().position() == positions[at];
+        ++at;
+    });
+    return same && at == serials.size();
 }
 
 int TargetCandidates::indexOf(const GameObject& object) const {

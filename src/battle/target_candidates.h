@@ -20,6 +20,8 @@ namespace battle {
 class TargetCandidates {
 public:
     void gather(const platform::Scene& scene, std::string_view tag, bool indexed);
+    // Whether a gathering now would give these same objects, in the same order and places.
+    bool matches(const platform::Scene& scene, std::string_view tag, bool indexed) const;
 
     // The choice for a searcher at `from` whose current target is `current` (if any): the same
     // whether indexed or not; the current target only narrows the indexed search.
@@ -31,6 +33,7 @@ private:
 
     std::vector<platform::Ref<platform::GameObject>> objects;
     std::vector<platform::Vector3> positions;
+    std::vector<std::uint64_t> serials;
     bool indexed = false;
     TargetIndex index;
     // (serial, list index) in serial order, for finding a current target among the candidates.

@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "battle/castle.h"
 #include "battle/character_manager.h"
 #include "battle/manager.h"
@@ -91,6 +93,54 @@ TEST(UnitDeath, MakesEveryOtherUnitSearchAgain) {
     addUnit(world, "Doomed", {.position = {50, 0, 0}, .lives = 0.5f});
     world.run(1);
     EXPECT_EQ(knight.currentTarget.get(), &near.gameObject());
+}
+
+// A search of every unit keeps its candidates for the next one: whatever changed in between is seen.
+TEST(UnitDeath, TheNextSearchSeesWhatChangedSinceTheLast) {
+    struct Units {
+        Character& knight;
+        Character& a;
+        Character& b;
+    };
+    struct Case {
+        const char* change;
+        float aAt;
+        std::function<void(BattleWorld&, Units&)> make;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nothing", 6, [](BattleWorld&, Units&) {}, "A"},
+        {"a candidate moves", 6, [](BattleWorld&, Units& u) { u.b.transform().setPosition({4, 0, 0}); }, "B"},
+        {"the searcher moves", 6, [](BattleWorld&, Units& u) { u.knight.transform().setPosition({10, 0, 0}); },
+         "B"},
+        {"its target is set by hand", 6, [](BattleWorld&, Units& u) { u.knight.currentTarget = u.b.gameObject(); },
+         "A"},
+        {"a candidate arrives", 6,
+         [](BattleWorld& w, Units&) { addUnit(w, "C", {.tag = "Enemy", .position = {3, 0, 0}}); }, "C"},
+        {"a candidate is deactivated", 6, [](BattleWorld&, Units& u) { u.a.gameObject().setActive(false); }, "B"},
+        {"a held target that is no longer a candidate moves away", 1.5f,
+         [](BattleWorld& w, Units& u) {
+             u.a.gameObject().setTag("Body");
+             Character::retargetAll(*w.app, nullptr);
+             ASSERT_EQ(u.knight.currentTarget.get(), &u.a.gameObject()) << "still held";
+             u.a.transform().setPosition({20, 0, 0});
+         },
+         "B"},
+    };
+    for (const Case& c : cases) {
+        for (auto mode : {Character::TargetSearch::Index, Character::TargetSearch::Reference}) {
+            BattleWorld world(unitTemplates);
+            Character::shared(*world.app).targetSearch = mode;
+            Units u{addUnit(world, "Knight", {}), addUnit(world, "A", {.tag = "Enemy", .position = {c.aAt, 0, 0}}),
+                    addUnit(world, "B", {.tag = "Enemy", .position = {9, 0, 0}})};
+            Character::retargetAll(*world.app, nullptr);
+            ASSERT_EQ(u.knight.currentTarget.get(), &u.a.gameObject()) << c.change;
+            c.make(world, u);
+            Character::retargetAll(*world.app, nullptr);
+            ASSERT_TRUE(u.knight.currentTarget) << c.change;
+            EXPECT_EQ(u.knight.currentTarget->name(), c.expected) << c.change;
+        }
+    }
 }
 
 TEST(TargetSearch, TakesTheEarlierOfTwoAtTheSameDistance) {

@@ -111,6 +111,10 @@ public:
     Ref<GameObject> findWithTag(std::string_view tag) const;
     std::vector<Ref<GameObject>> findAllWithTag(std::string_view tag) const;
     std::size_t countWithTag(std::string_view tag) const;
+    // Calls `visit(GameObject&)` on each object findAllWithTag would list, in its order, without
+    // making the list. `visit` must not create, destroy, retag or (de)activate objects.
+    template <class Visit>
+    void forEachWithTag(std::string_view tag, Visit&& visit) const;
     template <class T>
     T* findObjectOfType() const;
     template <class T>
@@ -214,6 +218,13 @@ private:
     ObjectIndex byTag;
     int passDepth = 0;
 };
+
+template <class Visit>
+void Scene::forEachWithTag(std::string_view tag, Visit&& visit) const {
+    if (const auto* list = byTag.find(tag))
+        for (const ObjectIndex::Entry& e : *list)
+            if (e.object && e.active) visit(*e.object);
+}
 
 template <class T>
 T* Scene::findObjectOfType() const {
