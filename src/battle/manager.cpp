@@ -146,10 +146,11 @@ void Manager::fade() {
 
 void Manager::refreshUnitsLabel() {
     std::size_t knights = 0, selected = 0;
-    for (const Ref<GameObject>& knight : scene().findAllWithTag("Knight")) {
+    scene().forEachWithTag("Knight", [&](GameObject& knight) {
         ++knights;
-        if (auto* unit = knight->getComponent<Character>(); unit && unit->selected) ++selected;
-    }
+        if (auto* unit = knight.getComponent<Character>(); unit && unit->selected) ++selected;
+        return true;
+    });
     std::size_t enemies = scene().countWithTag("Enemy");
     if (!unitsLabel) return;
     Text* label = nullptr;

@@ -152,12 +152,12 @@ void Minimap::drawParts(const MinimapProjection& p, const char* tag, Color color
 }
 
 void Minimap::drawUnits(const MinimapProjection& p, const char* tag, Color color, std::vector<Vector2>& out) {
-    for (const Ref<GameObject>& unit : scene().findAllWithTag(tag)) {
-        if (!unit) continue;
-        Vector2 at = p.toMap(unit->transform().position());
+    scene().forEachWithTag(tag, [&](GameObject& unit) {
+        Vector2 at = p.toMap(unit.transform().position());
         out.push_back(at);
         plot->dots.push_back({at, color});
-    }
+        return true;
+    });
 }
 
 void Minimap::drawCameraView(const MinimapProjection& p) {

@@ -34,9 +34,9 @@ bool TargetCandidates::matches(const Scene& scene, std::string_view tag, bool in
     std::size_t at = 0;
     bool same = true;
     scene.forEachWithTag(tag, [&](const GameObject& o) {
-        same = same && at < serials.size() && o.serial() == serials[at] &&
-               o.transform().position() == positions[at];
+        same = at < serials.size() && o.serial() == serials[at] && o.transform().position() == positions[at];
         ++at;
+        return same;
     });
     return same && at == serials.size();
 }

@@ -20,6 +20,14 @@ public:
     static float sqrDistance(platform::Vector3 candidate, platform::Vector3 from) {
         return (candidate - from).sqrMagnitude();
     }
+    // One step of the plain scan: candidate `i` at squared distance `d` from the searcher; true when
+    // the scan is over.
+    static bool take(float d, int i, float& best, int& chosen) {
+        if (!(d < best)) return false;
+        best = d;
+        chosen = i;
+        return d <= holdDistanceSqr;
+    }
     // The plain scan over every candidate: what the index must agree with.
     static int scan(const std::vector<platform::Vector3>& positions, platform::Vector3 from) {
         return scan(positions.size(), [&](std::size_t i) { return positions[i]; }, from);
@@ -29,14 +37,8 @@ public:
     static int scan(std::size_t count, PositionOf positionOf, platform::Vector3 from) {
         float best = std::numeric_limits<float>::infinity();
         int chosen = none;
-        for (std::size_t i = 0; i < count; ++i) {
-            float d = sqrDistance(positionOf(i), from);
-            if (d < best) {
-                best = d;
-                chosen = int(i);
-                if (d <= holdDistanceSqr) break;
-            }
-        }
+        for (std::size_t i = 0; i < count; ++i)
+            if (take(sqrDistance(positionOf(i), from), int(i), best, chosen)) break;
         return chosen;
     }
 

@@ -112,7 +112,8 @@ public:
     std::vector<Ref<GameObject>> findAllWithTag(std::string_view tag) const;
     std::size_t countWithTag(std::string_view tag) const;
     // Calls `visit(GameObject&)` on each object findAllWithTag would list, in its order, without
-    // making the list. `visit` must not create, destroy, retag or (de)activate objects.
+    // making the list, until `visit` returns false. `visit` must not create, destroy, retag or
+    // (de)activate objects.
     template <class Visit>
     void forEachWithTag(std::string_view tag, Visit&& visit) const;
     template <class T>
@@ -223,7 +224,7 @@ template <class Visit>
 void Scene::forEachWithTag(std::string_view tag, Visit&& visit) const {
     if (const auto* list = byTag.find(tag))
         for (const ObjectIndex::Entry& e : *list)
-            if (e.object && e.active) visit(*e.object);
+            if (e.object && e.active && !visit(*e.object)) return;
 }
 
 template <class T>

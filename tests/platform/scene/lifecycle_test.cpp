@@ -314,6 +314,21 @@ TEST(SceneLookup, TagListsStayInCreationOrderThroughChurn) {
             for (auto& r : s.findAllWithTag(tag)) found.push_back(r.get());
             ASSERT_EQ(found, expected) << "step " << step << ", tag " << tag;
             EXPECT_EQ(s.findWithTag(tag).get(), expected.empty() ? nullptr : expected.front());
+            // The visit without a list sees the same, and stops where it is told to.
+            std::vector<GameObject*> visited;
+            s.forEachWithTag(tag, [&](GameObject& o) {
+                visited.push_back(&o);
+                return true;
+            });
+            ASSERT_EQ(visited, expected) << "step " << step << ", tag " << tag;
+            const std::size_t stopAt = expected.size() / 2;
+            visited.clear();
+            s.forEachWithTag(tag, [&](GameObject& o) {
+                visited.push_back(&o);
+                return visited.size() <= stopAt;
+            });
+            expected.resize(std::min(expected.size(), stopAt + 1));
+            EXPECT_EQ(visited, expected) << "step " << step << ", tag " << tag;
         }
     }
 }
