@@ -88,6 +88,78 @@ TEST(SceneLifetime, BehavioursWithoutACallbackLeaveTheOthersInOrderThroughChurn)
                                                  "late.lateUpdate", "b.lateUpdate", "c.lateUpdate"}));
 }
 
+TEST(SceneLifetime, StartsWaitingOnInactiveObjectsKeepTheirOrder) {
+    Journal j;
+    App app(test::probeOptions());
+    // Switches another object on from its start.
+    struct Switcher : Probe {
+        GameObject* other = nullptr;
+        void start() override {
+            Probe::start();
+            if (other) other->setActive(true);
+        }
+    };
+    auto make = [&](const char* label, bool active) -> GameObject& {
+        GameObject& o = app.scene().createObject(label);
+        auto& p = o.addComponent<Switcher>();
+        p.label = label;
+        p.journal = &j;
+        o.setActive(active);
+        return o;
+    };
+    auto startsOfAFrame = [&] {
+        j.lines.clear();
+        app.tick(frame);
+        std::vector<std::string> starts;
+        for (const std::string& l : j.lines)
+            if (l.ends_with(".start")) starts.push_back(l);
+        return starts;
+    };
+    using Starts = std::vector<std::string>;
+
+    GameObject& a = make("a", false);
+    make("b", true);
+    GameObject& c = make("c", false);
+    EXPECT_EQ(startsOfAFrame(), (Starts{"b.start"}));
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    // In the order they were awoken, whatever the order they were switched on in.
+    c.setActive(true);
+    a.setActive(true);
+    EXPECT_EQ(startsOfAFrame(), (Starts{"a.start", "c.start"}));
+
+    // Switched on by a start earlier in the same pass: starts in that pass.
+    GameObject& h = make("h", false);
+    GameObject& g = make("g", false);
+    h.getComponent<Switcher>()->other = &g;
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    h.setActive(true);
+    EXPECT_EQ(startsOfAFrame(), (Starts{"h.start", "g.start"}));
+
+    // By a start later in the pass: in the next one.
+    GameObject& k = make("k", false);
+    make("m", true).getComponent<Switcher>()->other = &k;
+    EXPECT_EQ(startsOfAFrame(), (Starts{"m.start"}));
+    EXPECT_EQ(startsOfAFrame(), (Starts{"k.start"}));
+
+    // Switched on and off again between frames: still waiting; destroyed while waiting: never started.
+    GameObject& p = make("p", false);
+    GameObject& q = make("q", false);
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    p.setActive(true);
+    p.setActive(false);
+    app.scene().destroy(q);
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    // Most of the waiting ones go: the queue is swept of them, and the one left still waits.
+    std::vector<GameObject*> gone;
+    for (int i = 0; i < 6; ++i) gone.push_back(&make("gone", false));
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    for (GameObject* o : gone) app.scene().destroy(*o);
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    EXPECT_EQ(startsOfAFrame(), Starts{});
+    p.setActive(true);
+    EXPECT_EQ(startsOfAFrame(), (Starts{"p.start"}));
+}
+
 TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
     Journal j;  // outlives the App, whose objects write to it as they go
     App app(test::probeOptions());
