@@ -41,6 +41,9 @@ public:
     T* getComponent() const;
     template <class T>
     std::vector<T*> getComponents() const;
+    // Calls `visit(T&)` on each component getComponents would list, in its order, without the list.
+    template <class T, class Visit>
+    void forEachComponent(Visit&& visit) const;
     // This object first, then its descendants depth first in child order.
     template <class T>
     T* getComponentInChildren(bool includeInactive = false) const;
@@ -110,6 +113,12 @@ T* GameObject::getComponent() const {
     for (std::size_t i = 0; i < componentList.size(); ++i)
         if (auto* t = cast<T>(componentList, i)) return t;
     return nullptr;
+}
+
+template <class T, class Visit>
+void GameObject::forEachComponent(Visit&& visit) const {
+    for (std::size_t i = 0; i < componentList.size(); ++i)
+        if (auto* t = cast<T>(componentList, i)) visit(*t);
 }
 
 template <class T>

@@ -27,20 +27,19 @@ struct Walk {
     std::vector<Layer> layers;
 
     void visit(const GameObject& go, const UiSpace& space, CanvasGroup::Effect effect, std::size_t layer) {
-        for (const CanvasGroup* g : go.getComponents<CanvasGroup>()) {
-            if (!g->enabled) continue;
-            if (g->ignoreParentGroups) effect = {};
-            effect.alpha *= std::clamp(g->alpha, 0.0f, 1.0f);
-            effect.interactable = effect.interactable && g->interactable;
-            effect.blocksPointer = effect.blocksPointer && g->blocksPointer;
-        }
+        go.forEachComponent<CanvasGroup>([&](const CanvasGroup& g) {
+            if (!g.enabled) return;
+            if (g.ignoreParentGroups) effect = {};
+            effect.alpha *= std::clamp(g.alpha, 0.0f, 1.0f);
+            effect.interactable = effect.interactable && g.interactable;
+            effect.blocksPointer = effect.blocksPointer && g.blocksPointer;
+        });
         bool overlay = space.canvas && space.canvas->renderMode == RenderMode::ScreenSpaceOverlay;
-        for (const auto& c : go.components()) {
-            const auto* g = dynamic_cast<const Graphic*>(c.get());
-            if (!g || !g->enabled) continue;
+        go.forEachComponent<Graphic>([&](const Graphic& g) {
+            if (!g.enabled) return;
             layers[layer].items.push_back(
-                {g, space.screenRect(), effect.alpha, overlay && effect.blocksPointer && g->raycastTarget});
-        }
+                {&g, space.screenRect(), effect.alpha, overlay && effect.blocksPointer && g.raycastTarget});
+        });
         std::vector<std::optional<Rect>> cells;
         if (const auto* group = go.getComponent<LayoutGroup>(); group && group->enabled)
             cells = group->arrange(space.rect);
