@@ -131,7 +131,7 @@ void Character::engage() {
             transform().lookAt(Vector3{targetPos.x, p.y, targetPos.z});
             setAttacking(true);
             playClip(attackAudio);
-            if (auto* victim = currentTarget->getComponent<Character>()) victim->lives -= frameDamage;
+            if (Character* unit = victim.of(currentTarget.get())) unit->lives -= frameDamage;
         }
         if (attacking() && d > stoppingDistance() && !wizardSpawns) {
             setAttacking(false);
@@ -142,7 +142,7 @@ void Character::engage() {
 
     if (!wizardSpawns) setStopped(false);
     setDestination(castleAttackPosition);
-    Castle* part = castle ? castle->getComponent<Castle>() : nullptr;
+    Castle* part = castlePart.of(castle.get());
     float partSize = part ? part->size : 0;
     if (castle && Vector3::distance(p, castleAttackPosition) <= castleStoppingDistance + partSize) {
         setStopped(true);

@@ -9,6 +9,7 @@
 #include "platform/audio/audio_clip.h"
 #include "platform/core/vector3.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/cached_component.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/template_ref.h"
@@ -26,6 +27,7 @@ class TypeBuilder;
 
 namespace battle {
 
+class Castle;
 class WalkArea;
 
 // Every unit of the single-player battle, of either side: its tags alone say whom it fights. Each
@@ -132,6 +134,8 @@ private:
     platform::Ref<WalkArea> area;
     platform::Ref<platform::ParticleSystem> dustEffect;
     Settled settled;
+    platform::CachedComponent<Character> victim;
+    platform::CachedComponent<Castle> castlePart;
     platform::AnimatorParameter attackingParameter{"Attacking"};
     platform::AnimatorParameter spawningParameter{"Spawning"};
 };

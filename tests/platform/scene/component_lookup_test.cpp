@@ -3,8 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/app/app.h"
 #include "platform/scene/behaviour.h"
+#include "platform/scene/cached_component.h"
 #include "platform/scene/game_object.h"
 
 using namespace platform;
@@ -89,3 +92,35 @@ TEST(ComponentLookup, ObjectsOfTypeComeInCreationOrderThroughDestructionAndClosi
 }
 
 }  // namespace
+
+// A remembered look-up answers what getComponent would, through every change that could fool it.
+TEST(ComponentLookup, ACachedComponentAnswersAsTheLookUpDoes) {
+    App app;
+    Scene& scene = app.scene();
+    GameObject& first = scene.createObject("first");
+    GameObject& second = scene.createObject("second");
+    first.addComponent<Knight>();
+    second.addComponent<Archer>();
+    CachedComponent<Unit> cached;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        GameObject* asked;
+    };
+    const Step steps[] = {
+        {"first ask", [] {}, &first},
+        {"asked again", [] {}, &first},
+        {"another object", [] {}, &second},
+        {"back", [] {}, &first},
+        {"a second unit added after the first", [&] { first.addComponent<Archer>(); }, &first},
+        {"the first unit gone", [&] { scene.destroyNow(*first.getComponent<Knight>()); }, &first},
+        {"every unit gone", [&] { scene.destroyNow(*first.getComponent<Archer>()); }, &first},
+        {"one added again", [&] { first.addComponent<Knight>(); }, &first},
+        {"nothing asked about", [] {}, nullptr},
+    };
+    for (const Step& s : steps) {
+        s.change();
+        Unit* expected = s.asked ? s.asked->getComponent<Unit>() : nullptr;
+        EXPECT_EQ(cached.of(s.asked), expected) << s.what;
+    }
+}
