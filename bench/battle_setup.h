@@ -5,6 +5,7 @@
 #include <string>
 
 #include "ads/ads_types.h"
+#include "army_ranks.h"
 #include "battle/battle_types.h"
 #include "battle/unit_state_hash.h"
 #include "platform/app/app.h"
@@ -32,15 +33,10 @@ inline void deployArmies(platform::App& app, int units) {
     const char* player[] = {"Knight", "Knight", "Archer", "Skeleton"};
     const char* enemy[] = {"Enemy knight", "Enemy knight", "Enemy archer", "Enemy skeleton"};
     const int perSide = units / 2;
-    const int columns = perSide < 50 ? 10 : 25;
-    const int rows = (perSide + columns - 1) / columns;
     for (int side = 0; side < 2; ++side) {
         for (int i = 0; i < perSide; ++i) {
-            float x = -17 + 34.0f * (float(i % columns) + 0.5f) / float(columns);
-            float depth = 40.0f * (float(i / columns) + 0.5f) / float(rows);
-            float z = side == 0 ? -2 - depth : 2 + depth;
             const char* kind = side == 0 ? player[i % 4] : enemy[i % 4];
-            app.scene().instantiate(app.content().findTemplate(kind), platform::Vector3{x, 0, z},
+            app.scene().instantiate(app.content().findTemplate(kind), rankPlace(side, i, perSide),
                                     platform::Quaternion::identity());
         }
     }

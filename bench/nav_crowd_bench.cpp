@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "army_ranks.h"
 #include "platform/app/app.h"
 #include "platform/core/random.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -35,6 +36,16 @@ void makeOpenGround(App& app) {
     app.navigation().build();
 }
 
+NavMeshAgent& addAgent(App& app, Vector3 at, float radius, float stoppingDistance, Vector3 destination) {
+    auto& go = app.scene().createObject("unit");
+    go.transform().setPosition(at);
+    auto& a = go.addComponent<NavMeshAgent>();
+    a.radius = radius;
+    a.stoppingDistance = stoppingDistance;
+    a.setDestination(destination);
+    return a;
+}
+
 // Pairs of agents standing closer than 0.9 of their radii's sum.
 int closePairs(const std::vector<NavMeshAgent*>& agents) {
     int pairs = 0;
@@ -43,6 +54,16 @@ int closePairs(const std::vector<NavMeshAgent*>& agents) {
             Vector3 d = agents[i]->transform().position() - agents[j]->transform().position();
             if (std::hypot(d.x, d.z) < 0.9f * (agents[i]->radius + agents[j]->radius)) ++pairs;
         }
+    return pairs;
+}
+
+// Runs `frames` steps, timed, then counts the close pairs, untimed; called with the timing paused.
+int runAndCount(benchmark::State& state, App& app, const std::vector<NavMeshAgent*>& agents, int frames) {
+    state.ResumeTiming();
+    for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
+    state.PauseTiming();
+    int pairs = closePairs(agents);
+    state.ResumeTiming();
     return pairs;
 }
 
@@ -81,13 +102,8 @@ void BM_CrowdUpdate(benchmark::State& state) {
     Random& r = app.random();
     std::vector<NavMeshAgent*> agents;
     for (int i = 0; i < count; ++i) {
-        auto& go = app.scene().createObject("unit");
-        go.transform().setPosition(randomPoint(r));
-        auto& a = go.addComponent<NavMeshAgent>();
-        a.radius = 0.45f;
-        a.stoppingDistance = 1.5f;
-        a.setDestination(randomPoint(r));
-        agents.push_back(&a);
+        Vector3 at = randomPoint(r);
+        agents.push_back(&addAgent(app, at, 0.45f, 1.5f, randomPoint(r)));
     }
     // Into the crowd, with the first paths found.
     for (int i = 0; i < 30; ++i) app.tick(1.0 / 60);
@@ -117,20 +133,11 @@ void BM_CrowdGather(benchmark::State& state) {
         makeOpenGround(app);
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < count; ++i) {
-            auto& go = app.scene().createObject("unit");
             float angle = float(i) * 0.7f, reach = 8 + float(i % 20);
-            go.transform().setPosition({reach * std::cos(angle), 0, reach * std::sin(angle)});
-            auto& a = go.addComponent<NavMeshAgent>();
-            a.radius = i % 2 ? 0.45f : 0.35f;
-            a.stoppingDistance = i % 3 ? 0.5f : 1.5f;
-            a.setDestination({0, 0, 0});
-            agents.push_back(&a);
+            agents.push_back(&addAgent(app, {reach * std::cos(angle), 0, reach * std::sin(angle)},
+                                       i % 2 ? 0.45f : 0.35f, i % 3 ? 0.5f : 1.5f, {0, 0, 0}));
         }
-        state.ResumeTiming();
-        for (int f = 0; f < 1200; ++f) app.tick(1.0 / 60);
-        state.PauseTiming();
-        overlaps = closePairs(agents);
-        state.ResumeTiming();
+        overlaps = runAndCount(state, app, agents, 1200);
     }
     state.counters["overlaps"] = overlaps;
     state.counters["per_frame"] =
@@ -143,7 +150,7 @@ BENCHMARK(BM_CrowdGather)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kM
 // meeting of the battle's crowd without its fighting. The cost of a frame over 10 s of it, and
 // the pairs that then stand closer than 0.9 of their radii's sum.
 void BM_CrowdRanks(benchmark::State& state) {
-    const int perSide = int(state.range(0)) / 2, columns = 25, rows = (perSide + columns - 1) / columns;
+    const int perSide = int(state.range(0)) / 2;
     constexpr int frames = 600;
     int overlaps = 0;
     for (auto _ : state) {
@@ -153,22 +160,10 @@ void BM_CrowdRanks(benchmark::State& state) {
         std::vector<NavMeshAgent*> agents;
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < perSide; ++i) {
-                float x = -17 + 34.0f * (float(i % columns) + 0.5f) / float(columns);
-                float depth = 40.0f * (float(i / columns) + 0.5f) / float(rows);
-                float z = side == 0 ? -2 - depth : 2 + depth;
-                auto& go = app.scene().createObject("unit");
-                go.transform().setPosition({x, 0, z});
-                auto& a = go.addComponent<NavMeshAgent>();
-                a.radius = 0.45f;
-                a.stoppingDistance = 1.5f;
-                a.setDestination({x, 0, -z});
-                agents.push_back(&a);
+                Vector3 at = battle_bench::rankPlace(side, i, perSide);
+                agents.push_back(&addAgent(app, at, 0.45f, 1.5f, {at.x, 0, -at.z}));
             }
-        state.ResumeTiming();
-        for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
-        state.PauseTiming();
-        overlaps = closePairs(agents);
-        state.ResumeTiming();
+        overlaps = runAndCount(state, app, agents, frames);
     }
     state.counters["overlaps"] = overlaps;
     state.counters["per_frame"] = benchmark::Counter(

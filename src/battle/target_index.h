@@ -30,15 +30,10 @@ public:
     }
     // The plain scan over every candidate: what the index must agree with.
     static int scan(const std::vector<platform::Vector3>& positions, platform::Vector3 from) {
-        return scan(positions.size(), [&](std::size_t i) { return positions[i]; }, from);
-    }
-    // The same over candidates whose positions are read as the scan reaches them.
-    template <class PositionOf>
-    static int scan(std::size_t count, PositionOf positionOf, platform::Vector3 from) {
         float best = std::numeric_limits<float>::infinity();
         int chosen = none;
-        for (std::size_t i = 0; i < count; ++i)
-            if (take(sqrDistance(positionOf(i), from), int(i), best, chosen)) break;
+        for (std::size_t i = 0; i < positions.size(); ++i)
+            if (take(sqrDistance(positions[i], from), int(i), best, chosen)) break;
         return chosen;
     }
 

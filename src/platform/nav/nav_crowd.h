@@ -106,7 +106,7 @@ private:
     // Disc k's contacts are contacts[contactStart[k] .. contactStart[k + 1]).
     std::vector<Contact> contacts;
     std::vector<std::uint32_t> contactStart, fill;
-    unsigned steps = 0;  // to share out the path shortcuts
+    unsigned steps = 0;  // to share out the path shortcuts and the samplings in turn
 };
 
 }  // namespace platform
