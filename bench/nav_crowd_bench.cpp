@@ -57,14 +57,25 @@ int closePairs(const std::vector<NavMeshAgent*>& agents) {
     return pairs;
 }
 
-// Runs `frames` steps, timed, then counts the close pairs, untimed; called with the timing paused.
-int runAndCount(benchmark::State& state, App& app, const std::vector<NavMeshAgent*>& agents, int frames) {
-    state.ResumeTiming();
-    for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
-    state.PauseTiming();
-    int pairs = closePairs(agents);
-    state.ResumeTiming();
-    return pairs;
+// The cost of a frame over `frames` steps of the crowd that `deploy` stands on open ground, and the
+// pairs that then stand closer than 0.9 of their radii's sum.
+template <class Deploy>
+void timeCrowd(benchmark::State& state, int frames, Deploy deploy) {
+    int overlaps = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        App app;
+        makeOpenGround(app);
+        const std::vector<NavMeshAgent*> agents = deploy(app);
+        state.ResumeTiming();
+        for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
+        state.PauseTiming();
+        overlaps = closePairs(agents);
+        state.ResumeTiming();
+    }
+    state.counters["overlaps"] = overlaps;
+    state.counters["per_frame"] = benchmark::Counter(
+        frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 // The ground and 40 castle parts (walls and towers) carved out of it.
@@ -122,52 +133,35 @@ void BM_CrowdUpdate(benchmark::State& state) {
 }
 BENCHMARK(BM_CrowdUpdate)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMillisecond);
 
-// Agents of two sizes sent to one point of open ground from all around and left 20 s to settle; the
-// cost of a frame of that, and the pairs that then stand closer than 0.9 of their radii's sum.
+// Agents of two sizes sent to one point of open ground from all around and left 20 s to settle.
 void BM_CrowdGather(benchmark::State& state) {
     const int count = int(state.range(0));
-    int overlaps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        App app;
-        makeOpenGround(app);
+    timeCrowd(state, 1200, [&](App& app) {
         std::vector<NavMeshAgent*> agents;
         for (int i = 0; i < count; ++i) {
             float angle = float(i) * 0.7f, reach = 8 + float(i % 20);
             agents.push_back(&addAgent(app, {reach * std::cos(angle), 0, reach * std::sin(angle)},
                                        i % 2 ? 0.45f : 0.35f, i % 3 ? 0.5f : 1.5f, {0, 0, 0}));
         }
-        overlaps = runAndCount(state, app, agents, 1200);
-    }
-    state.counters["overlaps"] = overlaps;
-    state.counters["per_frame"] =
-        benchmark::Counter(1200, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        return agents;
+    });
 }
 BENCHMARK(BM_CrowdGather)->Arg(100)->Arg(400)->Iterations(1)->Unit(benchmark::kMillisecond);
 
 // Two armies deployed in ranks 25 abreast, as the battle deploys them (at 5,000 the ranks stand
 // closer than a unit's width), each unit sent to its mirror point in the other army: the dense
-// meeting of the battle's crowd without its fighting. The cost of a frame over 10 s of it, and
-// the pairs that then stand closer than 0.9 of their radii's sum.
+// meeting of the battle's crowd without its fighting, over 10 s.
 void BM_CrowdRanks(benchmark::State& state) {
     const int perSide = int(state.range(0)) / 2;
-    constexpr int frames = 600;
-    int overlaps = 0;
-    for (auto _ : state) {
-        state.PauseTiming();
-        App app;
-        makeOpenGround(app);
+    timeCrowd(state, 600, [&](App& app) {
         std::vector<NavMeshAgent*> agents;
         for (int side = 0; side < 2; ++side)
             for (int i = 0; i < perSide; ++i) {
                 Vector3 at = battle_bench::rankPlace(side, i, perSide);
                 agents.push_back(&addAgent(app, at, 0.45f, 1.5f, {at.x, 0, -at.z}));
             }
-        overlaps = runAndCount(state, app, agents, frames);
-    }
-    state.counters["overlaps"] = overlaps;
-    state.counters["per_frame"] = benchmark::Counter(
-        frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+        return agents;
+    });
 }
 BENCHMARK(BM_CrowdRanks)->Arg(1000)->Arg(5000)->Iterations(1)->Unit(benchmark::kMillisecond);
 

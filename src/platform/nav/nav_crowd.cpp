@@ -83,9 +83,7 @@ bool NavCrowd::search(dtPolyRef from, const float* start, const float* target, d
 bool NavCrowd::plan(int slot) {
     Walker& w = walkers[std::size_t(slot)];
     dtPathCorridor& corridor = corridors[std::size_t(slot)];
-    w.hasTarget = false;
-    w.partial = false;
-    w.cornerCount = 0;
+    w.dropTarget();
     const float target[3] = {w.target.x, w.target.y, w.target.z};
     if (!search(corridor.getFirstPoly(), corridor.getPos(), target, w.targetRef, quickIterations, path))
         return false;
@@ -120,7 +118,7 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
     Walker& w = walkers[std::size_t(slot)];
     dtPathCorridor& corridor = corridors[std::size_t(slot)];
     if (w.remeshed) {
-        w.hasTarget = false;
+        w.dropTarget();
         placeAgain(slot);
     }
     const bool near =
@@ -150,9 +148,7 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
 
 void NavCrowd::resetMoveTarget(int slot) {
     Walker& w = walkers[std::size_t(slot)];
-    w.hasTarget = false;
-    w.partial = false;
-    w.cornerCount = 0;
+    w.dropTarget();
     w.desired = Vector3::zero();
     dtPathCorridor& corridor = corridors[std::size_t(slot)];
     corridor.reset(corridor.getFirstPoly(), corridor.getPos());
@@ -195,10 +191,8 @@ void NavCrowd::placeAgain(int slot) {
         w.targetRef = ref;
         if (ref) w.target = fromFloats(nearest);
     }
-    if (!w.targetRef || !query.isValidPolyRef(corridor.getFirstPoly(), &filter) || !plan(slot)) {
-        w.hasTarget = false;
-        w.partial = false;
-    }
+    if (!w.targetRef || !query.isValidPolyRef(corridor.getFirstPoly(), &filter) || !plan(slot))
+        w.dropTarget();
 }
 
 // The velocity the walker wants: toward the next corner, bending for the one after as it nears a

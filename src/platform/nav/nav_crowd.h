@@ -73,6 +73,12 @@ private:
         float corners[3 * maxCorners] = {};
         unsigned char cornerFlags[maxCorners] = {};
         dtPolyRef cornerPolys[maxCorners] = {};
+
+        void dropTarget() {
+            hasTarget = false;
+            partial = false;
+            cornerCount = 0;
+        }
     };
 
     bool search(dtPolyRef from, const float* start, const float* target, dtPolyRef to, int iterations,
