@@ -12,6 +12,7 @@
 #include "platform/physics/collider.h"
 #include "platform/physics/collision_dispatcher.h"
 #include "platform/physics/rigidbody.h"
+#include "platform/physics/shape_bounds.h"
 #include "platform/physics/split_broadphase.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
@@ -497,8 +498,17 @@ struct PhysicsWorld::Impl {
     void moveFollowers(Record& r, const btTransform& base) {
         for (auto& f : r.followers) {
             f.object->setWorldTransform(f.placedOn(base));
-            world.updateSingleAabb(f.object.get());
+            placeBounds(*f.object);
         }
+    }
+
+    // As the world's own bounds update would, which also sets aside a moving object grown too large.
+    void placeBounds(btCollisionObject& o) {
+        ShapeBounds b;
+        if (ShapeBounds::of(o, b) && (o.isStaticObject() || (b.max - b.min).length2() < btScalar(1e12)))
+            broadphase.setAabb(o.getBroadphaseHandle(), b.min, b.max, &dispatcher);
+        else
+            world.updateSingleAabb(&o);
     }
 
     void applyBodySettings(Record& r, float dt) {

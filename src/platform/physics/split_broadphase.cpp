@@ -6,9 +6,10 @@ namespace platform {
 namespace {
 
 // How much looser than its collider a tree leaf is made when it must be moved: a unit walking
-// a few centimetres a frame re-enters the tree every few frames instead of every frame. Leaves of
-// colliders that never move stay tight, for ray casts.
-constexpr btScalar slack = 0.3f;
+// a few centimetres a frame re-enters the tree every twenty frames or so instead of every frame,
+// and searches and rays test the exact bounds of the few more leaves they reach. Leaves of
+// colliders that never move stay tight.
+constexpr btScalar slack = 1.0f;
 
 bool overlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
     return TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
