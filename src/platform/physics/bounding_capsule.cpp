@@ -68,6 +68,19 @@ std::optional<BoundingCapsule> BoundingCapsule::of(const btCollisionObject& obje
     return BoundingCapsule{at * -half, at * half, radius};
 }
 
+std::optional<BoundingCapsule> BoundingCapsule::inside(const btCollisionObject& object) {
+    const btCollisionShape* shape = object.getCollisionShape();
+    if (shape->getShapeType() != BOX_SHAPE_PROXYTYPE) return of(object);
+    auto* box = static_cast<const btBoxShape*>(shape);
+    btVector3 inner = box->getHalfExtentsWithoutMargin();
+    int axis = inner.maxAxis();
+    btScalar across = std::min(inner[(axis + 1) % 3], inner[(axis + 2) % 3]);
+    btVector3 half(0, 0, 0);
+    half[axis] = std::max(btScalar(0), inner[axis] - across);
+    const btTransform& at = object.getWorldTransform();
+    return BoundingCapsule{at * -half, at * half, across + box->getMarginNV()};
+}
+
 btScalar BoundingCapsule::gap(const BoundingCapsule& a, const BoundingCapsule& b) {
     return btSqrt(segmentDistance2(a.from, a.to, b.from, b.to)) - a.radius - b.radius;
 }

@@ -5,9 +5,11 @@
 namespace platform {
 namespace {
 
-// How far inside their breaking distance two shapes' bounds must stay apart to be passed by: far
-// beyond the rounding of the narrow phase's distances.
+// How far inside their breaking distance two shapes' bounds must stay apart to be passed by, and
+// how deep two shapes' inner capsules must overlap: far beyond the rounding of the narrow phase's
+// distances.
 constexpr btScalar apartTolerance = 0.01f;
+constexpr btScalar deepTolerance = 0.01f;
 
 bool awake(const btCollisionObject& o) { return o.isActive() || o.isStaticObject(); }
 
@@ -24,28 +26,49 @@ bool CollisionDispatcher::needsCollision(const btCollisionObject* body0, const b
 
 void CollisionDispatcher::nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                                        const btDispatcherInfo& info) {
-    if (static_cast<CollisionDispatcher&>(dispatcher).plainlyApart(pair)) return;
+    if (static_cast<CollisionDispatcher&>(dispatcher).settled(pair)) return;
     defaultNearCallback(pair, dispatcher, info);
 }
 
+// A pair meets the narrow phase at least once, which makes its manifold.
 // Every narrow phase adds only points closer than its manifold's breaking distance, and a manifold
-// without points has nothing to refresh: skipping such a pair leaves the world as the narrow phase
-// would. A pair meets the narrow phase at least once, which makes its manifold.
-bool CollisionDispatcher::plainlyApart(const btBroadphasePair& pair) {
+// without points has nothing to refresh: skipping a plainly apart pair leaves the world as the
+// narrow phase would.
+// Of a trigger's contacts only whether some point touches is read, and the narrow phase would add a
+// touching point to a pair whose shapes overlap deeply: such a pair's points are only refreshed to
+// where its objects now are, and while one of them still touches it stays touching, as the narrow
+// phase would leave it. Arrows stuck in a crowd make many.
+bool CollisionDispatcher::settled(const btBroadphasePair& pair) {
     if (!pair.m_algorithm) return false;
     manifolds.resize(0);
     pair.m_algorithm->getAllContactManifolds(manifolds);
     if (manifolds.size() == 0) return false;
+    bool points = false;
     btScalar breaking = 0;
     for (int i = 0; i < manifolds.size(); ++i) {
-        if (manifolds[i]->getNumContacts() > 0) return false;
+        points = points || manifolds[i]->getNumContacts() > 0;
         breaking = btMax(breaking, manifolds[i]->getContactBreakingThreshold());
     }
-    auto a = BoundingCapsule::of(*static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject));
-    if (!a) return false;
-    auto b = BoundingCapsule::of(*static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject));
-    if (!b) return false;
-    return BoundingCapsule::gap(*a, *b) > breaking + apartTolerance;
+    const auto& a = *static_cast<const btCollisionObject*>(pair.m_pProxy0->m_clientObject);
+    const auto& b = *static_cast<const btCollisionObject*>(pair.m_pProxy1->m_clientObject);
+    if (!points) {
+        auto outerA = BoundingCapsule::of(a);
+        if (!outerA) return false;
+        auto outerB = BoundingCapsule::of(b);
+        return outerB && BoundingCapsule::gap(*outerA, *outerB) > breaking + apartTolerance;
+    }
+    if (!((a.getCollisionFlags() | b.getCollisionFlags()) & btCollisionObject::CF_NO_CONTACT_RESPONSE)) return false;
+    auto innerA = BoundingCapsule::inside(a);
+    if (!innerA) return false;
+    auto innerB = BoundingCapsule::inside(b);
+    if (!innerB || BoundingCapsule::gap(*innerA, *innerB) >= -deepTolerance) return false;
+    bool touching = false;
+    for (int i = 0; i < manifolds.size(); ++i) {
+        btPersistentManifold& m = *manifolds[i];
+        m.refreshContactPoints(m.getBody0()->getWorldTransform(), m.getBody1()->getWorldTransform());
+        for (int j = 0; j < m.getNumContacts() && !touching; ++j) touching = m.getContactPoint(j).getDistance() <= 0;
+    }
+    return touching;
 }
 
 }  // namespace platform

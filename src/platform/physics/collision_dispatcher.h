@@ -9,7 +9,8 @@ namespace platform {
 // still meet a sleeping body, as an awake collider would.
 // A pair whose bounds overlap but whose shapes are plainly apart, with no contact kept from
 // before, is not handed to the narrow phase: it would find nothing and change nothing. Arrows flying
-// through a crowd make many such pairs.
+// through a crowd make many such pairs. Nor is a trigger pair that touches and whose shapes overlap
+// deeply: it would find it touching again, and whether it touches is all a trigger's contacts say.
 class CollisionDispatcher final : public btCollisionDispatcher {
 public:
     explicit CollisionDispatcher(btCollisionConfiguration* config);
@@ -19,7 +20,7 @@ public:
 private:
     static void nearCallback(btBroadphasePair& pair, btCollisionDispatcher& dispatcher,
                              const btDispatcherInfo& info);
-    bool plainlyApart(const btBroadphasePair& pair);
+    bool settled(const btBroadphasePair& pair);
 
     btManifoldArray manifolds;  // scratch
 };

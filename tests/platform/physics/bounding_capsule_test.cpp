@@ -99,3 +99,44 @@ TEST(BoundingCapsule, NeverMoreThanTheNarrowPhaseFinds) {
     }
     EXPECT_GT(apart, 1000) << "the bound is tight enough to pass pairs by";
 }
+
+// The dispatcher counts a trigger pair touching on this bound: the narrow phase must find at least
+// this much overlap, for shapes in every placement and with the margins our colliders get.
+TEST(BoundingCapsule, InsideNeverOverlapsMoreThanTheNarrowPhaseFinds) {
+    std::mt19937 rng(11);
+    std::uniform_real_distribution<float> size(0.05f, 1.5f), spot(-1.5f, 1.5f), turn(-3.2f, 3.2f);
+    auto shape = [&](int kind) -> std::unique_ptr<btConvexShape> {
+        if (kind == 0) return std::make_unique<btSphereShape>(size(rng));
+        if (kind == 1) return std::make_unique<btCapsuleShape>(size(rng), size(rng));
+        btVector3 half(size(rng), size(rng), size(rng));
+        auto box = std::make_unique<btBoxShape>(half);
+        box->setMargin(std::min(0.04f, 0.5f * half[half.minAxis()]));
+        return box;
+    };
+    auto placement = [&] {
+        btQuaternion q(turn(rng), turn(rng), turn(rng));
+        return btTransform(q, btVector3(spot(rng), spot(rng), spot(rng)));
+    };
+    int deep = 0;
+    for (int i = 0; i < 3000; ++i) {
+        auto sa = shape(i % 3), sb = shape((i / 3) % 3);
+        btCollisionObject a = placed(*sa, placement()), b = placed(*sb, placement());
+        btScalar distance = narrowPhaseDistance(a, b);
+        btScalar gap = BoundingCapsule::gap(*BoundingCapsule::inside(a), *BoundingCapsule::inside(b));
+        EXPECT_GE(gap, distance - 1e-3f) << "pair " << i;
+        deep += gap < -0.01f;
+    }
+    EXPECT_GT(deep, 600) << "the bound is tight enough to find deep pairs";
+}
+
+TEST(BoundingCapsule, InsideABoxKeepsToItsRoundedShape) {
+    btBoxShape rod(btVector3(0.06f, 0.1f, 0.4f));
+    rod.setMargin(0.03f);  // inner box 0.03 x 0.07 x 0.37
+    btCollisionObject o = placed(rod, at({1, 2, 3}));
+    auto inner = BoundingCapsule::inside(o);
+    ASSERT_TRUE(inner);
+    EXPECT_NEAR(inner->radius, 0.06f, 1e-6f);
+    EXPECT_NEAR(inner->from.z(), 3 - 0.34f, 1e-6f);
+    EXPECT_NEAR(inner->to.z(), 3 + 0.34f, 1e-6f);
+    EXPECT_NEAR(inner->from.x(), 1, 1e-6f);
+}
