@@ -10,6 +10,10 @@ namespace {
 // and searches and rays test the exact bounds of the few more leaves they reach. Leaves of
 // colliders that never move stay tight.
 constexpr btScalar slack = 1.0f;
+// The world's bounds, where unbounded rays end, are the union of every collider's bounds widened
+// by this whenever they leave it, as the tree's leaves once were: where a ray ends moves its hit by a
+// rounding, and the tree's slack is free to change without moving any ray's hit.
+constexpr btScalar reachSlack = 0.3f;
 
 bool overlap(const btBroadphaseProxy& a, const btBroadphaseProxy& b) {
     return TestAabbAgainstAabb2(a.m_aabbMin, a.m_aabbMax, b.m_aabbMin, b.m_aabbMax);
@@ -27,7 +31,7 @@ struct SplitBroadphase::Proxy final : btBroadphaseProxy {
     btDbvtNode* leaf = nullptr;
     bool passive = false;
     bool moved = true;     // bounds changed since the last search
-    std::size_t slot = 0;  // in `proxies`
+    std::size_t slot = 0;  // in `proxies` and `reaches`
 };
 
 namespace {
@@ -100,6 +104,8 @@ btBroadphaseProxy* SplitBroadphase::createProxy(const btVector3& aabbMin, const 
     p->m_uniqueId = ++lastId;
     p->passive = isPassive(collisionFilterGroup, collisionFilterMask);
     p->leaf = (p->passive ? passive : active).insert(btDbvtVolume::FromMM(aabbMin, aabbMax), p);
+    reaches.push_back(p->leaf->volume);
+    worldBoundsStale = true;
     p->slot = proxies.size();
     proxies.push_back(std::move(made));
     if (p->passive) passiveMoved = true;
@@ -118,12 +124,15 @@ void SplitBroadphase::destroyProxy(btBroadphaseProxy* proxy, btDispatcher* dispa
                              [](const Proxy* x, const Proxy* y) { return x->m_uniqueId < y->m_uniqueId; });
         activeInOrder.erase(at);
     }
+    worldBoundsStale = true;
     std::size_t slot = p->slot;
     if (slot + 1 != proxies.size()) {
         std::swap(proxies[slot], proxies.back());
+        reaches[slot] = reaches.back();
         proxies[slot]->slot = slot;
     }
     proxies.pop_back();
+    reaches.pop_back();
 }
 
 void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin, const btVector3& aabbMax,
@@ -135,6 +144,12 @@ void SplitBroadphase::setAabb(btBroadphaseProxy* proxy, const btVector3& aabbMin
     p->moved = true;
     if (p->passive) passiveMoved = true;
     btDbvtVolume exact = btDbvtVolume::FromMM(aabbMin, aabbMax);
+    btDbvtVolume& reach = reaches[p->slot];
+    if (!reach.Contain(exact)) {
+        reach = exact;
+        reach.Expand(btVector3(reachSlack, reachSlack, reachSlack));
+        worldBoundsStale = true;
+    }
     (p->passive ? passive : active).update(p->leaf, exact, slack);
 }
 
@@ -198,17 +213,18 @@ void SplitBroadphase::findNew(btDispatcher* /*dispatcher*/) {
 }
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
-    btDbvtVolume bounds;
-    if (!passive.empty() && !active.empty())
-        Merge(passive.m_root->volume, active.m_root->volume, bounds);
-    else if (!passive.empty())
-        bounds = passive.m_root->volume;
-    else if (!active.empty())
-        bounds = active.m_root->volume;
-    else
-        bounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
-    aabbMin = bounds.Mins();
-    aabbMax = bounds.Maxs();
+    if (worldBoundsStale) {
+        worldBounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
+        for (std::size_t i = 0; i < reaches.size(); ++i) {
+            if (i == 0)
+                worldBounds = reaches[i];
+            else
+                Merge(worldBounds, reaches[i], worldBounds);
+        }
+        worldBoundsStale = false;
+    }
+    aabbMin = worldBounds.Mins();
+    aabbMax = worldBounds.Maxs();
 }
 
 }  // namespace platform

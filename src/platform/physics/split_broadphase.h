@@ -49,12 +49,16 @@ private:
     btDbvt passive;
     btDbvt active;
     std::vector<std::unique_ptr<Proxy>> proxies;  // in no particular order
+    std::vector<btDbvtVolume> reaches;            // each proxy's part of the world's bounds, by slot
     std::vector<Proxy*> activeInOrder;            // by creation
     int lastId = 0;
     bool passiveMoved = true;   // some passive collider moved or joined since the last search
     std::vector<Proxy*> found;  // scratch for one collider's search
     btAlignedObjectArray<const btDbvtNode*> stack;
     std::vector<btBroadphasePair> parted;
+    // The union of the reaches, worked out when a ray asks after something changed.
+    mutable btDbvtVolume worldBounds;
+    mutable bool worldBoundsStale = true;
 };
 
 }  // namespace platform
