@@ -29,10 +29,16 @@ public:
     // The tag's list, as current as the scene at the search's beginning.
     const List& current(const platform::Scene& scene, std::string_view tag, bool indexed);
     // The next search gathers every list afresh.
-    void clear() { lists.clear(); }
+    void clear() {
+        lists.clear();
+        last = nullptr;
+    }
 
 private:
     std::map<std::string, List, std::less<>> lists;
+    // The list the last call gave, under its key: units in a row mostly fight the same tag.
+    std::string_view lastTag;
+    List* last = nullptr;
     std::uint64_t search = 0;
     // Versions are never reused, not even after clear().
     std::uint64_t lastVersion = 0;

@@ -1,7 +1,5 @@
 #include "battle/target_candidates.h"
 
-#include <algorithm>
-
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -11,22 +9,17 @@ using namespace platform;
 
 void TargetCandidates::gather(const Scene& scene, std::string_view tag, bool indexedSearch) {
     indexed = indexedSearch;
-    objects = scene.findAllWithTag(tag);
+    // Filled in place: the lists keep their room from one gathering to the next.
+    objects.clear();
     positions.clear();
     serials.clear();
-    positions.reserve(objects.size());
-    serials.reserve(objects.size());
-    for (const Ref<GameObject>& o : objects) {
-        positions.push_back(o->transform().position());
-        serials.push_back(o->serial());
-    }
-    bySerial.clear();
-    if (!indexed) return;
-    index.build(positions);
-    bySerial.reserve(objects.size());
-    for (std::size_t i = 0; i < objects.size(); ++i) bySerial.emplace_back(serials[i], int(i));
-    // The scene lists a tag's objects in creation order, so this is seldom more than a check.
-    if (!std::is_sorted(bySerial.begin(), bySerial.end())) std::sort(bySerial.begin(), bySerial.end());
+    scene.forEachWithTag(tag, [&](GameObject& o) {
+        objects.emplace_back(&o);
+        positions.push_back(o.transform().position());
+        serials.push_back(o.serial());
+        return true;
+    });
+    if (indexed) index.build(positions);
 }
 
 bool TargetCandidates::matches(const Scene& scene, std::string_view tag, bool indexedSearch) const {
@@ -41,14 +34,16 @@ bool TargetCandidates::matches(const Scene& scene, std::string_view tag, bool in
     return same && at == serials.size();
 }
 
-int TargetCandidates::indexOf(const GameObject& object) const {
-    auto at = std::lower_bound(bySerial.begin(), bySerial.end(), std::pair{object.serial(), 0});
-    return at != bySerial.end() && at->first == object.serial() ? at->second : TargetIndex::none;
-}
-
 const Ref<GameObject>* TargetCandidates::choose(Vector3 from, const Ref<GameObject>& current) const {
-    int chosen = indexed ? index.choose(from, current ? indexOf(*current) : TargetIndex::none)
-                         : TargetIndex::scan(positions, from);
+    int chosen = TargetIndex::none;
+    if (indexed) {
+        // The current target, if still a candidate, bounds the search; if not, the bound is no help.
+        GameObject* held = current.get();
+        chosen = index.choose(from, held ? TargetIndex::sqrDistance(held->transform().position(), from)
+                                         : TargetIndex::anyDistance);
+    } else {
+        chosen = TargetIndex::scan(positions, from);
+    }
     return chosen == TargetIndex::none ? nullptr : &objects[std::size_t(chosen)];
 }
 

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "battle/target_index.h"
@@ -29,15 +28,11 @@ public:
                                                       const platform::Ref<platform::GameObject>& current) const;
 
 private:
-    int indexOf(const platform::GameObject& object) const;
-
     std::vector<platform::Ref<platform::GameObject>> objects;
     std::vector<platform::Vector3> positions;
     std::vector<std::uint64_t> serials;
     bool indexed = false;
     TargetIndex index;
-    // (serial, list index) in serial order, for finding a current target among the candidates.
-    std::vector<std::pair<std::uint64_t, int>> bySerial;
 };
 
 }  // namespace battle

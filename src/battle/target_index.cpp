@@ -21,14 +21,6 @@ bool withinReach(Vector3 v) {
 }
 }  // namespace
 
-void TargetIndex::Best::offer(float d, int i) {
-    if (index == none ? d < std::numeric_limits<float>::infinity()
-                      : d < distance || (d == distance && i < index)) {
-        distance = d;
-        index = i;
-    }
-}
-
 int TargetIndex::column(float x) const {
     float f = (x - minX) / cell;
     if (!(f >= 0)) return 0;
@@ -41,29 +33,30 @@ int TargetIndex::row(float z) const {
     return f >= float(depth) ? depth - 1 : int(f);
 }
 
-void TargetIndex::build(std::vector<Vector3> candidates) {
-    positions = std::move(candidates);
-    finite.clear();
+void TargetIndex::build(const std::vector<Vector3>& candidates) {
+    positions.assign(candidates.begin(), candidates.end());
+    finiteCount = 0;
     scanOnly = false;
-    for (std::size_t i = 0; i < positions.size(); ++i) {
-        if (!isFinite(positions[i])) continue;
-        finite.push_back(std::uint32_t(i));
-        scanOnly = scanOnly || !withinReach(positions[i]);
-    }
-    start.clear();
-    items.clear();
-    blockCount.clear();
-    width = depth = blocksWide = blocksDeep = 0;
-    if (finite.empty() || scanOnly) return;
-
     float maxX = -gridReach, maxZ = -gridReach;
     minX = minZ = gridReach;
-    for (std::uint32_t i : finite) {
-        minX = std::min(minX, positions[i].x);
-        maxX = std::max(maxX, positions[i].x);
-        minZ = std::min(minZ, positions[i].z);
-        maxZ = std::max(maxZ, positions[i].z);
+    for (const Vector3& p : positions) {
+        if (!isFinite(p)) continue;
+        ++finiteCount;
+        if (!withinReach(p)) {
+            scanOnly = true;
+            continue;
+        }
+        minX = std::min(minX, p.x);
+        maxX = std::max(maxX, p.x);
+        minZ = std::min(minZ, p.z);
+        maxZ = std::max(maxZ, p.z);
     }
+    start.clear();
+    entries.clear();
+    blockCount.clear();
+    width = depth = blocksWide = blocksDeep = 0;
+    if (finiteCount == 0 || scanOnly) return;
+
     cell = float(std::max(double(cellSize), std::max(maxX - minX, maxZ - minZ) / maxCells));
     width = int((maxX - minX) / cell) + 1;
     depth = int((maxZ - minZ) / cell) + 1;
@@ -73,25 +66,30 @@ void TargetIndex::build(std::vector<Vector3> candidates) {
     const std::size_t cells = std::size_t(width) * std::size_t(depth);
     start.assign(cells + 1, 0);
     blockCount.assign(std::size_t(blocksWide) * std::size_t(blocksDeep), 0);
-    auto cellOf = [&](std::uint32_t i) {
-        return std::size_t(row(positions[i].z)) * std::size_t(width) + std::size_t(column(positions[i].x));
-    };
-    for (std::uint32_t i : finite) {
-        ++start[cellOf(i) + 1];
-        int c = column(positions[i].x), r = row(positions[i].z);
+    cellOf.assign(positions.size(), 0);
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        if (!isFinite(positions[i])) continue;
+        const int c = column(positions[i].x), r = row(positions[i].z);
+        cellOf[i] = std::uint32_t(std::size_t(r) * std::size_t(width) + std::size_t(c));
+        ++start[cellOf[i] + 1];
         ++blockCount[std::size_t(r / blockCells) * std::size_t(blocksWide) + std::size_t(c / blockCells)];
     }
     for (std::size_t c = 0; c < cells; ++c) start[c + 1] += start[c];
-    items.resize(finite.size());
-    std::vector<std::uint32_t> next(start.begin(), start.end() - 1);
-    for (std::uint32_t i : finite) items[next[cellOf(i)]++] = i;
+    // Each cell's start moves on as it fills and ends where the next one starts; shifted back after.
+    entries.resize(finiteCount);
+    for (std::size_t i = 0; i < positions.size(); ++i)
+        if (isFinite(positions[i])) entries[start[cellOf[i]]++] = {positions[i], std::uint32_t(i)};
+    for (std::size_t c = cells; c > 0; --c) start[c] = start[c - 1];
+    start[0] = 0;
 }
 
-int TargetIndex::choose(Vector3 from, int near) const {
-    if (finite.empty()) return none;
+int TargetIndex::choose(Vector3 from, float atMost) const {
+    if (finiteCount == 0) return none;
     if (scanOnly || !isFinite(from) || !withinReach(from)) return scan(positions, from);
     if (int i = firstWithin(from); i != none) return i;
-    return nearest(from, near);
+    if (!(atMost < anyDistance)) return nearest(from, anyDistance);
+    if (int i = nearest(from, atMost); i != none) return i;
+    return nearest(from, anyDistance);
 }
 
 float TargetIndex::sqrGap(Vector3 from, int c0, int r0, int c1, int r1) const {
@@ -107,29 +105,32 @@ float TargetIndex::sqrGap(Vector3 from, int c0, int r0, int c1, int r1) const {
 int TargetIndex::firstWithin(Vector3 from) const {
     // Wider than 2 by a margin that covers the rounding of the squared distance.
     const float reach = 2.25f;
+    if (sqrGap(from, 0, 0, width - 1, depth - 1) > reach * reach) return none;
     const int c0 = column(from.x - reach), c1 = column(from.x + reach);
     const int r0 = row(from.z - reach), r1 = row(from.z + reach);
-    int first = none;
+    std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
     for (int r = r0; r <= r1; ++r) {
         for (int c = c0; c <= c1; ++c) {
-            std::size_t k = std::size_t(r) * std::size_t(width) + std::size_t(c);
+            const std::size_t k = std::size_t(r) * std::size_t(width) + std::size_t(c);
+            // Ascending within a cell: past the first within 2, or past one found before, is later.
             for (std::uint32_t at = start[k]; at < start[k + 1]; ++at) {
-                int i = int(items[at]);
-                if (first != none && i >= first) break;  // ascending within a cell
-                if (sqrDistance(positions[std::size_t(i)], from) <= holdDistanceSqr) first = i;
+                const Entry& e = entries[at];
+                if (e.index >= first) break;
+                if (sqrDistance(e.at, from) <= holdDistanceSqr) {
+                    first = e.index;
+                    break;
+                }
             }
         }
     }
-    return first;
+    return first == std::numeric_limits<std::uint32_t>::max() ? none : int(first);
 }
 
-int TargetIndex::nearest(Vector3 from, int near) const {
+int TargetIndex::nearest(Vector3 from, float atMost) const {
     Best best;
-    // Offered once more when its cell is visited, which changes nothing.
-    if (near >= 0 && std::size_t(near) < positions.size())
-        best.offer(sqrDistance(positions[std::size_t(near)], from), near);
+    best.distance = atMost;
     auto worthVisiting = [&](int c0, int r0, int c1, int r1) {
-        return best.index == none || !(sqrGap(from, c0, r0, c1, r1) > best.distance);
+        return !(sqrGap(from, c0, r0, c1, r1) > best.distance);
     };
     const float margin = 0.01f * cell;
     auto visitBlock = [&](int bx, int bz) {
@@ -139,10 +140,10 @@ int TargetIndex::nearest(Vector3 from, int near) const {
         const int r0 = bz * blockCells, r1 = std::min(depth, r0 + blockCells) - 1;
         if (!worthVisiting(c0, r0, c1, r1)) return;
         for (int r = r0; r <= r1; ++r) {
-            // Once something is found, only the stretch of the row within its distance can hold a
-            // closer candidate; the margin covers rounding, as for whole boxes.
+            // Once there is a bound, only the stretch of the row within it can hold a closer
+            // candidate; the margin covers rounding, as for whole boxes.
             int first = c0, last = c1;
-            if (best.index != none) {
+            if (best.distance < anyDistance) {
                 float near = minZ + float(r) * cell - margin, far = minZ + float(r + 1) * cell + margin;
                 float dz = std::max({0.0f, near - from.z, from.z - far});
                 float spare = best.distance - dz * dz;
@@ -151,13 +152,11 @@ int TargetIndex::nearest(Vector3 from, int near) const {
                 first = std::max(c0, column(from.x - half));
                 last = std::min(c1, column(from.x + half));
             }
-            for (int c = first; c <= last; ++c) {
-                std::size_t k = std::size_t(r) * std::size_t(width) + std::size_t(c);
-                for (std::uint32_t at = start[k]; at < start[k + 1]; ++at) {
-                    int i = int(items[at]);
-                    best.offer(sqrDistance(positions[std::size_t(i)], from), i);
-                }
-            }
+            // The stretch's cells follow one another in the entries.
+            const std::size_t k = std::size_t(r) * std::size_t(width);
+            const std::uint32_t end = start[k + std::size_t(last) + 1];
+            for (std::uint32_t at = start[k + std::size_t(first)]; at < end; ++at)
+                best.offer(sqrDistance(entries[at].at, from), int(entries[at].index));
         }
     };
     const int bx = column(from.x) / blockCells, bz = row(from.z) / blockCells;
@@ -166,7 +165,7 @@ int TargetIndex::nearest(Vector3 from, int near) const {
     for (int ring = 0; ring <= lastRing; ++ring) {
         // Every block of this ring lies at least (ring - 1) blocks away, even seen from outside the grid.
         float bound = float(ring - 1) * blockSize - 0.01f * cell;
-        if (best.index != none && bound > 0 && bound * bound > best.distance) break;
+        if (bound > 0 && bound * bound > best.distance) break;
         if (ring == 0) {
             visitBlock(bx, bz);
             continue;

@@ -16,6 +16,7 @@ class TargetIndex {
 public:
     static constexpr float holdDistanceSqr = 4;
     static constexpr int none = -1;
+    static constexpr float anyDistance = std::numeric_limits<float>::infinity();
 
     static float sqrDistance(platform::Vector3 candidate, platform::Vector3 from) {
         return (candidate - from).sqrMagnitude();
@@ -38,18 +39,29 @@ public:
     }
 
     // Buckets the candidates on the ground plane; positions that are not finite are never chosen.
-    void build(std::vector<platform::Vector3> positions);
+    void build(const std::vector<platform::Vector3>& positions);
     // Index of the chosen candidate, or `none` when there is no candidate at a finite distance.
-    // `near` may name a candidate the searcher knows of, its current target: nothing farther than it
-    // can be chosen, so the search stops sooner. The choice is the same with or without it.
-    int choose(platform::Vector3 from, int near = none) const;
+    // `atMost` may be a squared distance from `from` at which the searcher knows a candidate, as its
+    // current target: nothing farther can be chosen, so the search stops sooner. The choice is the
+    // same with or without it; a bound that no candidate meets only costs a second search.
+    int choose(platform::Vector3 from, float atMost = anyDistance) const;
     std::size_t size() const { return positions.size(); }
 
 private:
     struct Best {
-        float distance = 0;
+        float distance = anyDistance;
         int index = none;
-        void offer(float d, int i);
+        void offer(float d, int i) {
+            if (index == none ? d <= distance : d < distance || (d == distance && i < index)) {
+                distance = d;
+                index = i;
+            }
+        }
+    };
+    // A candidate as the grid walks it: its place beside its list index, in cell order.
+    struct Entry {
+        platform::Vector3 at;
+        std::uint32_t index;
     };
 
     int column(float x) const;
@@ -58,21 +70,22 @@ private:
     // that a box is passed over only when every candidate in it is farther than the best so far.
     float sqrGap(platform::Vector3 from, int c0, int r0, int c1, int r1) const;
     int firstWithin(platform::Vector3 from) const;
-    int nearest(platform::Vector3 from, int near) const;
+    int nearest(platform::Vector3 from, float atMost) const;
 
     std::vector<platform::Vector3> positions;
-    std::vector<std::uint32_t> finite;
+    std::size_t finiteCount = 0;
     // Far from the origin the rounding of positions outgrows the grid's margins; the scan serves there.
     bool scanOnly = false;
     float minX = 0, minZ = 0;
     float cell = 1;
     int width = 0, depth = 0;
-    // Candidates by cell, row after row: cell k holds items[start[k] .. start[k + 1]), ascending.
+    // Candidates by cell, row after row: cell k holds entries[start[k] .. start[k + 1]), ascending.
     std::vector<std::uint32_t> start;
-    std::vector<std::uint32_t> items;
+    std::vector<Entry> entries;
     // Candidates per block of blockCells x blockCells cells, so that empty stretches are crossed fast.
     int blocksWide = 0, blocksDeep = 0;
     std::vector<std::uint32_t> blockCount;
+    std::vector<std::uint32_t> cellOf;
 };
 
 }  // namespace battle

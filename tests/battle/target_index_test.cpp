@@ -56,9 +56,13 @@ TEST(TargetIndex, ChoosesWhatThePlainScanChooses) {
             for (const Vector3& from : lattice(r, 300, c.spread * 1.5f, c.height)) {
                 const int want = TargetIndex::scan(candidates, from);
                 ASSERT_EQ(index.choose(from), want) << "from " << from.x << ", " << from.y << ", " << from.z;
-                // A searcher's current target only narrows the search, whichever it is.
+                // A searcher's current target only narrows the search, whichever it is, and a bound
+                // that no candidate meets changes nothing either.
                 const int current = int(r.range(0.0f, float(candidates.size()) - 0.01f));
-                ASSERT_EQ(index.choose(from, current), want) << "with " << current << " held";
+                const float held = TargetIndex::sqrDistance(candidates[std::size_t(current)], from);
+                ASSERT_EQ(index.choose(from, held), want) << "with " << current << " held";
+                for (float bound : {0.0f, held * 0.25f, -1.0f, std::numeric_limits<float>::quiet_NaN()})
+                    ASSERT_EQ(index.choose(from, bound), want) << "within " << bound;
             }
         }
     }
