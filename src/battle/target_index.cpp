@@ -86,10 +86,13 @@ void TargetIndex::build(const std::vector<Vector3>& candidates) {
 int TargetIndex::choose(Vector3 from, float atMost) const {
     if (finiteCount == 0) return none;
     if (scanOnly || !isFinite(from) || !withinReach(from)) return scan(positions, from);
-    if (int i = firstWithin(from); i != none) return i;
-    if (!(atMost < anyDistance)) return nearest(from, anyDistance);
-    if (int i = nearest(from, atMost); i != none) return i;
-    return nearest(from, anyDistance);
+    if (atMost < anyDistance) {
+        Best best = walkRows(from, atMost);
+        if (best.held != none) return best.held;
+        if (best.index != none) return best.index;
+    }
+    Best best = walkRings(from);
+    return best.held != none ? best.held : best.index;
 }
 
 float TargetIndex::sqrGap(Vector3 from, int c0, int r0, int c1, int r1) const {
@@ -102,62 +105,48 @@ float TargetIndex::sqrGap(Vector3 from, int c0, int r0, int c1, int r1) const {
     return dx * dx + dz * dz;
 }
 
-int TargetIndex::firstWithin(Vector3 from) const {
-    // Wider than 2 by a margin that covers the rounding of the squared distance.
-    const float reach = 2.25f;
-    if (sqrGap(from, 0, 0, width - 1, depth - 1) > reach * reach) return none;
-    const int c0 = column(from.x - reach), c1 = column(from.x + reach);
-    const int r0 = row(from.z - reach), r1 = row(from.z + reach);
-    std::uint32_t first = std::numeric_limits<std::uint32_t>::max();
-    for (int r = r0; r <= r1; ++r) {
-        for (int c = c0; c <= c1; ++c) {
-            const std::size_t k = std::size_t(r) * std::size_t(width) + std::size_t(c);
-            // Ascending within a cell: past the first within 2, or past one found before, is later.
-            for (std::uint32_t at = start[k]; at < start[k + 1]; ++at) {
-                const Entry& e = entries[at];
-                if (e.index >= first) break;
-                if (sqrDistance(e.at, from) <= holdDistanceSqr) {
-                    first = e.index;
-                    break;
-                }
-            }
-        }
-    }
-    return first == std::numeric_limits<std::uint32_t>::max() ? none : int(first);
+float TargetIndex::rowGap(Vector3 from, int r) const {
+    const float margin = 0.01f * cell;
+    const float near = minZ + float(r) * cell - margin, far = minZ + float(r + 1) * cell + margin;
+    const float dz = near - from.z > 0 ? near - from.z : from.z - far > 0 ? from.z - far : 0.0f;
+    return dz * dz;
 }
 
-int TargetIndex::nearest(Vector3 from, float atMost) const {
+void TargetIndex::visitRow(Vector3 from, int r, int c0, int c1, Best& best) const {
+    // Only the stretch of the row within reach can hold a candidate worth taking; the margin covers
+    // rounding, as for whole boxes.
+    const float margin = 0.01f * cell;
+    const float spare = best.reach() - rowGap(from, r);
+    if (spare < 0) return;
+    const float half = std::sqrt(spare) + 2 * margin;
+    const int first = std::max(c0, column(from.x - half)), last = std::min(c1, column(from.x + half));
+    if (first > last) return;
+    // The stretch's cells follow one another in the entries.
+    const std::size_t k = std::size_t(r) * std::size_t(width);
+    const std::uint32_t end = start[k + std::size_t(last) + 1];
+    for (std::uint32_t at = start[k + std::size_t(first)]; at < end; ++at)
+        best.offer(sqrDistance(entries[at].at, from), entries[at].index);
+}
+
+TargetIndex::Best TargetIndex::walkRows(Vector3 from, float atMost) const {
     Best best;
     best.distance = atMost;
-    auto worthVisiting = [&](int c0, int r0, int c1, int r1) {
-        return !(sqrGap(from, c0, r0, c1, r1) > best.distance);
-    };
-    const float margin = 0.01f * cell;
+    if (!(atMost >= 0)) return best;
+    const float reach = std::sqrt(best.reach()) + 0.02f * cell;
+    const int r0 = row(from.z - reach), r1 = row(from.z + reach);
+    for (int r = r0; r <= r1; ++r) visitRow(from, r, 0, width - 1, best);
+    return best;
+}
+
+TargetIndex::Best TargetIndex::walkRings(Vector3 from) const {
+    Best best;
     auto visitBlock = [&](int bx, int bz) {
         if (bx < 0 || bx >= blocksWide || bz < 0 || bz >= blocksDeep) return;
         if (blockCount[std::size_t(bz) * std::size_t(blocksWide) + std::size_t(bx)] == 0) return;
         const int c0 = bx * blockCells, c1 = std::min(width, c0 + blockCells) - 1;
         const int r0 = bz * blockCells, r1 = std::min(depth, r0 + blockCells) - 1;
-        if (!worthVisiting(c0, r0, c1, r1)) return;
-        for (int r = r0; r <= r1; ++r) {
-            // Once there is a bound, only the stretch of the row within it can hold a closer
-            // candidate; the margin covers rounding, as for whole boxes.
-            int first = c0, last = c1;
-            if (best.distance < anyDistance) {
-                float near = minZ + float(r) * cell - margin, far = minZ + float(r + 1) * cell + margin;
-                float dz = std::max({0.0f, near - from.z, from.z - far});
-                float spare = best.distance - dz * dz;
-                if (spare < 0) continue;
-                float half = std::sqrt(spare) + 2 * margin;
-                first = std::max(c0, column(from.x - half));
-                last = std::min(c1, column(from.x + half));
-            }
-            // The stretch's cells follow one another in the entries.
-            const std::size_t k = std::size_t(r) * std::size_t(width);
-            const std::uint32_t end = start[k + std::size_t(last) + 1];
-            for (std::uint32_t at = start[k + std::size_t(first)]; at < end; ++at)
-                best.offer(sqrDistance(entries[at].at, from), int(entries[at].index));
-        }
+        if (sqrGap(from, c0, r0, c1, r1) > best.reach()) return;
+        for (int r = r0; r <= r1; ++r) visitRow(from, r, c0, c1, best);
     };
     const int bx = column(from.x) / blockCells, bz = row(from.z) / blockCells;
     const int lastRing = std::max({bx, blocksWide - 1 - bx, bz, blocksDeep - 1 - bz});
@@ -165,7 +154,7 @@ int TargetIndex::nearest(Vector3 from, float atMost) const {
     for (int ring = 0; ring <= lastRing; ++ring) {
         // Every block of this ring lies at least (ring - 1) blocks away, even seen from outside the grid.
         float bound = float(ring - 1) * blockSize - 0.01f * cell;
-        if (bound > 0 && bound * bound > best.distance) break;
+        if (bound > 0 && bound * bound > best.reach()) break;
         if (ring == 0) {
             visitBlock(bx, bz);
             continue;
@@ -179,7 +168,7 @@ int TargetIndex::nearest(Vector3 from, float atMost) const {
             visitBlock(bx + ring, z);
         }
     }
-    return best.index;
+    return best;
 }
 
 }  // namespace battle

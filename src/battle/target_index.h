@@ -48,10 +48,16 @@ public:
     std::size_t size() const { return positions.size(); }
 
 private:
+    // What a walk of the grid found: the nearest, the earlier on a tie, and the earliest within 2.
     struct Best {
         float distance = anyDistance;
         int index = none;
-        void offer(float d, int i) {
+        int held = none;
+        // Candidates beyond this cannot change the choice.
+        float reach() const { return distance > holdDistanceSqr ? distance : holdDistanceSqr; }
+        void offer(float d, std::uint32_t at) {
+            const int i = int(at);
+            if (d <= holdDistanceSqr && (held == none || i < held)) held = i;
             if (index == none ? d <= distance : d < distance || (d == distance && i < index)) {
                 distance = d;
                 index = i;
@@ -69,8 +75,14 @@ private:
     // Squared distance on the ground plane from `from` to a box of cells, a little short of it, so
     // that a box is passed over only when every candidate in it is farther than the best so far.
     float sqrGap(platform::Vector3 from, int c0, int r0, int c1, int r1) const;
-    int firstWithin(platform::Vector3 from) const;
-    int nearest(platform::Vector3 from, float atMost) const;
+    // Squared distance on the ground plane from `from` to row `r`, a little short of it.
+    float rowGap(platform::Vector3 from, int r) const;
+    // Offers the candidates of row `r` between columns c0 and c1 that may be within reach.
+    void visitRow(platform::Vector3 from, int r, int c0, int c1, Best& best) const;
+    // The rows within `atMost` of `from`, nothing farther taken.
+    Best walkRows(platform::Vector3 from, float atMost) const;
+    // Blocks in rings round `from` until no farther one can hold a closer candidate.
+    Best walkRings(platform::Vector3 from) const;
 
     std::vector<platform::Vector3> positions;
     std::size_t finiteCount = 0;
