@@ -228,7 +228,28 @@ void Character::retargetAll(App& app, const Character* except) {
     Shared& s = shared(app);
     const bool indexed = s.targetSearch == TargetSearch::Index;
     s.candidates.beginSearch();
-    for (Character* other : app.scene().findObjectsOfType<Character>()) {
+    const std::vector<Character*> units = app.scene().findObjectsOfType<Character>();
+    // Units, their transforms and their targets lie scattered in memory: each is asked for some
+    // units ahead, in the order the search reads them, so that the waits overlap.
+    auto ask = [](const void* p) { __builtin_prefetch(p); };
+    auto askWhole = [&](const auto& object) {
+        for (std::size_t at = 0; at < sizeof(object); at += 64) ask(reinterpret_cast<const char*>(&object) + at);
+    };
+    const std::size_t n = units.size();
+    for (std::size_t i = 0; i < n; ++i) {
+        if (i + 12 < n) {
+            const Character* u = units[i + 12];
+            ask(u);
+            ask(&u->attackTag);
+            ask(&u->currentTarget);
+            ask(&u->settled);
+        }
+        if (i + 8 < n) {
+            askWhole(units[i + 8]->transform());
+            // A target's transform is part of its object.
+            if (const GameObject* target = units[i + 8]->currentTarget.get()) askWhole(*target);
+        }
+        Character* other = units[i];
         if (other == except) continue;
         const CandidateLists::List& list = s.candidates.current(app.scene(), other->attackTag, indexed);
         if (other->settledAgainst(list.version)) continue;
