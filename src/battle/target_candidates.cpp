@@ -37,7 +37,8 @@ bool TargetCandidates::matches(const Scene& scene, std::string_view tag, bool in
 const Ref<GameObject>* TargetCandidates::choose(Vector3 from, const Ref<GameObject>& current) const {
     int chosen = TargetIndex::none;
     if (indexed) {
-        // The current target, if still a candidate, bounds the search; if not, the bound is no help.
+        // Nothing farther than the current target can be chosen over it. One that is no longer a
+        // candidate may leave nothing that near; the index then searches again without the bound.
         GameObject* held = current.get();
         chosen = index.choose(from, held ? TargetIndex::sqrDistance(held->transform().position(), from)
                                          : TargetIndex::anyDistance);
