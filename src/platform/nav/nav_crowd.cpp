@@ -5,12 +5,11 @@
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace platform {
 
 namespace {
-constexpr int maxPath = 256;  // polygons a corridor holds
+constexpr int maxPath = NavCorridor::maxPath;
 // Nodes one search may open: a path across an open field is found whole; a longer one is walked
 // as far as it reaches and searched on near its end.
 constexpr int searchIterations = 512;
@@ -48,7 +47,6 @@ int NavCrowd::add(dtPolyRef ref, Vector3 position, Settings settings) {
         slot = int(walkers.size());
         walkers.emplace_back();
         corridors.emplace_back();
-        if (!corridors.back().init(maxPath)) throw std::bad_alloc();
     }
     Walker& w = walkers[std::size_t(slot)];
     w = Walker{};
@@ -82,7 +80,7 @@ bool NavCrowd::search(dtPolyRef from, const float* start, const float* target, d
 // rather than round to the far side where the nearest point of the mesh may lie.
 bool NavCrowd::plan(int slot) {
     Walker& w = walkers[std::size_t(slot)];
-    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    NavCorridor& corridor = corridors[std::size_t(slot)];
     w.dropTarget();
     const float target[3] = {w.target.x, w.target.y, w.target.z};
     if (!search(corridor.getFirstPoly(), corridor.getPos(), target, w.targetRef, quickIterations, path))
@@ -116,7 +114,7 @@ bool NavCrowd::plan(int slot) {
 
 bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
     Walker& w = walkers[std::size_t(slot)];
-    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    NavCorridor& corridor = corridors[std::size_t(slot)];
     if (w.remeshed) {
         w.dropTarget();
         placeAgain(slot);
@@ -131,7 +129,7 @@ bool NavCrowd::requestMoveTarget(int slot, dtPolyRef ref, Vector3 target) {
         const float to[3] = {target.x, target.y, target.z};
         const int polygons = corridor.getPathCount();
         const dtPolyRef last = corridor.getLastPoly();
-        if (corridor.moveTargetPosition(to, &query, &filter) && corridor.getLastPoly() == ref &&
+        if (corridor.moveTargetPosition(to, query, filter) && corridor.getLastPoly() == ref &&
             dtVdist2DSqr(corridor.getTarget(), to) < 1e-4f) {
             // Over the same polygons the corners stand, but for the end.
             const int n = w.cornerCount;
@@ -150,7 +148,7 @@ void NavCrowd::resetMoveTarget(int slot) {
     Walker& w = walkers[std::size_t(slot)];
     w.dropTarget();
     w.desired = Vector3::zero();
-    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    NavCorridor& corridor = corridors[std::size_t(slot)];
     corridor.reset(corridor.getFirstPoly(), corridor.getPos());
 }
 
@@ -168,7 +166,7 @@ void NavCrowd::meshChanged() {
 // again where it stands and plans its way anew, through a passage just opened or around a new wall.
 void NavCrowd::placeAgain(int slot) {
     Walker& w = walkers[std::size_t(slot)];
-    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    NavCorridor& corridor = corridors[std::size_t(slot)];
     w.remeshed = false;
     const float ext[3] = {w.settings.radius * 2, 4, w.settings.radius * 2};
     const float pos[3] = {w.position.x, w.position.y, w.position.z};
@@ -202,10 +200,10 @@ void NavCrowd::steer(int slot) {
     if (w.remeshed) placeAgain(slot);
     w.desired = Vector3::zero();
     if (!w.hasTarget) return;
-    dtPathCorridor& corridor = corridors[std::size_t(slot)];
+    NavCorridor& corridor = corridors[std::size_t(slot)];
     auto findCorners = [&] {
         w.cornerCount =
-            corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, &query, &filter);
+            corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, query);
         w.cornersFresh = true;
         w.cornersFrom = w.position;
     };
@@ -222,8 +220,8 @@ void NavCrowd::steer(int slot) {
         if (!plan(slot)) return;
         findCorners();
     } else if ((steps + unsigned(slot)) % shortcutPeriod == 0 && w.cornerCount > 0) {
-        corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, &query,
-                                        &filter);
+        corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, query,
+                                        filter);
         w.cornersFresh = false;
     }
     if (w.cornerCount == 0) return;
@@ -389,9 +387,9 @@ void NavCrowd::update(float dt) {
         const int slot = discSlots[k];
         Walker& w = walkers[std::size_t(slot)];
         if (discs[k].x == w.position.x && discs[k].z == w.position.z) continue;
-        dtPathCorridor& corridor = corridors[std::size_t(slot)];
+        NavCorridor& corridor = corridors[std::size_t(slot)];
         const float to[3] = {discs[k].x, w.position.y, discs[k].z};
-        corridor.movePosition(to, &query, &filter);
+        corridor.movePosition(to, query, filter);
         w.position = fromFloats(corridor.getPos());
     }
 }

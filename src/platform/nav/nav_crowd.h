@@ -1,14 +1,13 @@
 #pragma once
 
 #include <DetourNavMesh.h>
-#include <DetourPathCorridor.h>
 
 #include <cstdint>
-#include <deque>
 #include <vector>
 
 #include "platform/core/vector3.h"
 #include "platform/nav/crowd_separation.h"
+#include "platform/nav/nav_corridor.h"
 
 class dtNavMeshQuery;
 class dtQueryFilter;
@@ -92,7 +91,7 @@ private:
     dtNavMeshQuery& query;
     const dtQueryFilter& filter;
     std::vector<Walker> walkers;
-    std::deque<dtPathCorridor> corridors;  // a corridor holds its own path buffer and stays put
+    std::vector<NavCorridor> corridors;
     std::vector<int> freeSlots;
     std::vector<dtPolyRef> path, rest;  // searches' results
     CrowdSeparation separation;
