@@ -32,6 +32,15 @@ constexpr int maxPathPolygons = 2048;
 constexpr float movedSq = 1e-8f;
 constexpr float facingTolerance = 0.1f;  // degrees off its motion at which an agent is turned
 constexpr float facingCos = 0.9999985f;  // the cosine of facingTolerance
+constexpr std::size_t prefetchDistance = 16;  // agents
+
+// Inlined at once, like the member that calls it: a call of its own would be taken for one without
+// effect and dropped.
+[[gnu::always_inline]] inline void prefetchBytes(const void* start, std::size_t bytes) {
+    constexpr std::size_t cacheLine = 64;
+    const char* at = static_cast<const char*>(start);
+    for (std::size_t offset = 0; offset < bytes; offset += cacheLine) __builtin_prefetch(at + offset);
+}
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }
@@ -357,10 +366,20 @@ struct NavigationSystem::Impl {
         }
     }
 
+    // The agents lie wherever their objects were made: each pass over them asks for an agent's
+    // memory some agents ahead and for its transform's half as far ahead, once the agent is there.
+    [[gnu::always_inline]] void prefetchAhead(std::size_t i) const {
+        if (i + prefetchDistance < agents.size()) prefetchBytes(agents[i + prefetchDistance], sizeof(NavMeshAgent));
+        if (i + prefetchDistance / 2 < agents.size())
+            prefetchBytes(&agents[i + prefetchDistance / 2]->transform(), sizeof(Transform));
+    }
+
     void step(float dt) {
         // Agents switched off leave; agents switched on join; agents moved by hand are placed anew.
         // Then each hands its request to the crowd, which moves them all; then arrivals and placement.
-        for (NavMeshAgent* a : agents) {
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            prefetchAhead(i);
+            NavMeshAgent* a = agents[i];
             if (!a->enabled) {
                 leave(*a);
                 continue;
@@ -377,8 +396,10 @@ struct NavigationSystem::Impl {
             if (a->crowdIndex >= 0) request(*a);
         }
         if (dt > 0) crowd->update(dt);
-        for (NavMeshAgent* a : agents)
-            if (a->crowdIndex >= 0) settle(*a, dt);
+        for (std::size_t i = 0; i < agents.size(); ++i) {
+            prefetchAhead(i);
+            if (agents[i]->crowdIndex >= 0) settle(*agents[i], dt);
+        }
     }
 };
 
