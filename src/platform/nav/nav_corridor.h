@@ -41,6 +41,7 @@ public:
     dtPolyRef getFirstPoly() const { return count ? first : 0; }
     dtPolyRef getLastPoly() const { return count ? path[std::size_t(count - 1)] : 0; }
     int getPathCount() const { return count; }
+    const dtPolyRef* getPath() const { return path.data(); }
 
 private:
     // Inside the first polygon: the walker is at `to` and the path's start stands.
