@@ -250,9 +250,7 @@ void NavCrowd::yield(std::size_t k) {
     Walker& w = walkers[std::size_t(discSlots[k])];
     for (std::uint32_t e = contactStart[k]; e < contactStart[k + 1]; ++e) {
         const Contact& c = contacts[e];
-        const Walker& other = walkers[std::size_t(discSlots[c.other])];
-        const float closing =
-            (w.desired.x - other.velocity.x) * c.nx + (w.desired.z - other.velocity.z) * c.nz;
+        const float closing = (w.desired.x - c.vx) * c.nx + (w.desired.z - c.vz) * c.nz;
         if (closing <= 0) continue;
         w.desired.x -= c.nx * closing * c.weight;
         w.desired.z -= c.nz * closing * c.weight;
@@ -272,6 +270,7 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
     auto velocity = [&](float turn, float pace) {
         return Vector3{std::cos(heading + turn) * speed * pace, 0, std::sin(heading + turn) * speed * pace};
     };
+    const std::uint32_t first = contactStart[k], end = contactStart[k + 1];
     if (w.avoiding && (steps + unsigned(slot)) % avoidPeriod != 0) {
         w.desired = velocity(w.turn, w.pace);
         yield(k);
@@ -280,15 +279,16 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
     constexpr float turns[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.6f, -1.6f, 2.3f, -2.3f};
     constexpr float paces[] = {1.0f, 0.5f};
     float bestCost = INFINITY;
-    for (float turn : turns)
+    for (float turn : turns) {
+        const float ahead = std::cos(heading + turn) * speed, aside = std::sin(heading + turn) * speed;
+        const float turning = 1 - std::cos(turn);
         for (float pace : paces) {
-            const Vector3 v = velocity(turn, pace);
-            float cost = (1 - std::cos(turn)) + 0.3f * (1 - pace) +
+            const Vector3 v{ahead * pace, 0, aside * pace};
+            float cost = turning + 0.3f * (1 - pace) +
                          0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
-            for (std::uint32_t e = contactStart[k]; e < contactStart[k + 1]; ++e) {
+            for (std::uint32_t e = first; e < end; ++e) {
                 const Contact& c = contacts[e];
-                const Vector3 o = walkers[std::size_t(discSlots[c.other])].velocity;
-                const float closing = (v.x - o.x) * c.nx + (v.z - o.z) * c.nz;
+                const float closing = (v.x - c.vx) * c.nx + (v.z - c.vz) * c.nz;
                 if (closing > 0) cost += 2 * closing * c.weight / speed;
             }
             if (cost < bestCost) {
@@ -297,6 +297,7 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
                 w.pace = pace;
             }
         }
+    }
     w.avoiding = true;
     w.desired = velocity(w.turn, w.pace);
     yield(k);
@@ -306,22 +307,24 @@ void NavCrowd::update(float dt) {
     ++steps;
     discs.clear();
     discSlots.clear();
+    moving.clear();
     for (std::size_t i = 0; i < walkers.size(); ++i) {
         if (!walkers[i].active) continue;
         steer(int(i));
         const Walker& w = walkers[i];
         discs.push_back({w.position.x, w.position.z, w.settings.radius});
         discSlots.push_back(int(i));
+        moving.push_back({w.velocity, w.hasTarget});
     }
     const std::vector<CrowdSeparation::Pair>& pairs = separation.neighbours(discs);
     // Each walker's neighbours within half their radii of touching, in the order of the pairs.
     near.clear();
     contactStart.assign(discs.size() + 1, 0);
     for (const CrowdSeparation::Pair& p : pairs) {
-        const Walker& a = walkers[std::size_t(discSlots[p.a])];
-        const Walker& b = walkers[std::size_t(discSlots[p.b])];
-        const float dx = b.position.x - a.position.x, dz = b.position.z - a.position.z;
-        const float reach = a.settings.radius + b.settings.radius, fade = 0.5f * reach;
+        const CrowdSeparation::Disc& a = discs[p.a];
+        const CrowdSeparation::Disc& b = discs[p.b];
+        const float dx = b.x - a.x, dz = b.z - a.z;
+        const float reach = a.radius + b.radius, fade = 0.5f * reach;
         const float d = flatLength(dx, dz);
         if (d >= reach + fade || d < 1e-4f) continue;
         near.push_back({p.a, p.b, dx / d, dz / d, d <= reach ? 1 : 1 - (d - reach) / fade});
@@ -332,8 +335,9 @@ void NavCrowd::update(float dt) {
     contacts.resize(contactStart.back());
     fill.assign(contactStart.begin(), contactStart.end() - 1);
     for (const Near& n : near) {
-        contacts[fill[n.a]++] = {n.b, n.nx, n.nz, n.weight};
-        contacts[fill[n.b]++] = {n.a, -n.nx, -n.nz, n.weight};
+        const Vector3 va = moving[n.a].velocity, vb = moving[n.b].velocity;
+        contacts[fill[n.a]++] = {n.nx, n.nz, n.weight, vb.x, vb.z};
+        contacts[fill[n.b]++] = {-n.nx, -n.nz, n.weight, va.x, va.z};
     }
     for (std::size_t k = 0; k < discs.size(); ++k) {
         Walker& w = walkers[std::size_t(discSlots[k])];
@@ -348,18 +352,18 @@ void NavCrowd::update(float dt) {
     }
     // Toward the wanted velocity at the walker's acceleration.
     for (std::size_t k = 0; k < discs.size(); ++k) {
-        Walker& w = walkers[std::size_t(discSlots[k])];
+        const Walker& w = walkers[std::size_t(discSlots[k])];
         Vector3 change = w.desired - w.velocity;
         const float most = w.settings.maxAcceleration * dt;
         if (float c = change.magnitude(); c > most) change = change * (most / c);
-        w.velocity += change;
+        moving[k].velocity += change;
     }
     // Nobody walks on into someone he touches, however fast he was going: what is left of a
     // pair's closing speed after the yielding is taken off at once, shared between two walkers.
     for (const Near& n : near) {
         if (n.weight < 1) continue;  // not touching
-        Walker& a = walkers[std::size_t(discSlots[n.a])];
-        Walker& b = walkers[std::size_t(discSlots[n.b])];
+        Moving& a = moving[n.a];
+        Moving& b = moving[n.b];
         const float nx = n.nx, nz = n.nz;
         const float closing = (a.velocity.x - b.velocity.x) * nx + (a.velocity.z - b.velocity.z) * nz;
         if (closing <= 0) continue;
@@ -375,6 +379,7 @@ void NavCrowd::update(float dt) {
     }
     for (std::size_t k = 0; k < discs.size(); ++k) {
         Walker& w = walkers[std::size_t(discSlots[k])];
+        w.velocity = moving[k].velocity;
         if (w.velocity.sqrMagnitude() < 1e-8f) {
             w.velocity = Vector3::zero();
             continue;

@@ -103,11 +103,18 @@ private:
         std::uint32_t a, b;
         float nx, nz, weight;
     };
+    // Toward the other, and how the other moved before this step.
     struct Contact {
-        std::uint32_t other;
-        float nx, nz, weight;  // toward the other
+        float nx, nz, weight;
+        float vx, vz;
+    };
+    // Each disc's velocity as the step changes it, and whether its walker is going anywhere.
+    struct Moving {
+        Vector3 velocity;
+        bool hasTarget;
     };
     std::vector<Near> near;
+    std::vector<Moving> moving;
     // Disc k's contacts are contacts[contactStart[k] .. contactStart[k + 1]).
     std::vector<Contact> contacts;
     std::vector<std::uint32_t> contactStart, fill;
