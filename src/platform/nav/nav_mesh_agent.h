@@ -63,6 +63,7 @@ private:
     Vector3 currentVelocity;
     Vector3 placedPosition;     // the transform as the navigation step last left it
     Vector3 crowdPosition;      // the crowd's position that the transform was last given
+    bool nudged = false;        // the transform was a little off placedPosition as the step began
     Quaternion placedRotation;  // the turn as the navigation step last left it
     Vector3 facing;             // the heading it then faced; zero while still turning
 };

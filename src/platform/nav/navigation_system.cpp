@@ -237,6 +237,7 @@ struct NavigationSystem::Impl {
         t.setPosition(p);
         a.placedPosition = t.position();
         a.crowdPosition = p;
+        a.nudged = false;
         return true;
     }
 
@@ -343,7 +344,9 @@ struct NavigationSystem::Impl {
         a.currentVelocity = velocity;
         Transform& t = a.transform();
         // A unit standing at its fight keeps its transform, and the placements below it stay valid.
-        if (Vector3 at = crowd->position(index); at != a.crowdPosition || t.position() != a.placedPosition) {
+        // Nothing moves a transform during the step, so the one read at its start tells whether it
+        // was nudged off its place.
+        if (Vector3 at = crowd->position(index); at != a.crowdPosition || a.nudged) {
             t.setPosition(at);
             a.placedPosition = t.position();
             a.crowdPosition = at;
@@ -388,10 +391,12 @@ struct NavigationSystem::Impl {
                 join(*a, a->transform().position());
             } else {
                 Vector3 p = a->transform().position();
-                if ((p - a->placedPosition).sqrMagnitude() > movedSq)
+                if ((p - a->placedPosition).sqrMagnitude() > movedSq) {
                     relocate(*a, p);
-                else
+                } else {
+                    a->nudged = p != a->placedPosition;
                     syncSettings(*a);
+                }
             }
             if (a->crowdIndex >= 0) request(*a);
         }
