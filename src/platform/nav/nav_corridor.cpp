@@ -100,7 +100,8 @@ bool NavCorridor::movePosition(const float* to, const dtNavMeshQuery& query, con
     return true;
 }
 
-bool NavCorridor::moveTargetPosition(const float* to, const dtNavMeshQuery& query, const dtQueryFilter& filter) {
+bool NavCorridor::moveTargetPosition(const float* to, const dtNavMeshQuery& query,
+                                     const dtQueryFilter& filter) {
     if (count == 0) return false;
     float result[3];
     dtPolyRef visited[maxVisited];

@@ -202,8 +202,7 @@ void NavCrowd::steer(int slot) {
     if (!w.hasTarget) return;
     NavCorridor& corridor = corridors[std::size_t(slot)];
     auto findCorners = [&] {
-        w.cornerCount =
-            corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, query);
+        w.cornerCount = corridor.findCorners(w.corners, w.cornerFlags, w.cornerPolys, maxCorners, query);
         w.cornersFresh = true;
         w.cornersFrom = w.position;
     };

@@ -30,8 +30,8 @@ constexpr float arriveDistance = 0.05f;  // an agent this close to its path's en
 constexpr float restSlack = 0.1f;        // how far past its stopping distance a resting agent may drift
 constexpr int maxPathPolygons = 2048;
 constexpr float movedSq = 1e-8f;
-constexpr float facingTolerance = 0.1f;  // degrees off its motion at which an agent is turned
-constexpr float facingCos = 0.9999985f;  // the cosine of facingTolerance
+constexpr float facingTolerance = 0.1f;       // degrees off its motion at which an agent is turned
+constexpr float facingCos = 0.9999985f;       // the cosine of facingTolerance
 constexpr std::size_t prefetchDistance = 16;  // agents
 
 // Inlined at once, like the member that calls it: a call of its own would be taken for one without
@@ -372,7 +372,8 @@ struct NavigationSystem::Impl {
     // The agents lie wherever their objects were made: each pass over them asks for an agent's
     // memory some agents ahead and for its transform's half as far ahead, once the agent is there.
     [[gnu::always_inline]] void prefetchAhead(std::size_t i) const {
-        if (i + prefetchDistance < agents.size()) prefetchBytes(agents[i + prefetchDistance], sizeof(NavMeshAgent));
+        if (i + prefetchDistance < agents.size())
+            prefetchBytes(agents[i + prefetchDistance], sizeof(NavMeshAgent));
         if (i + prefetchDistance / 2 < agents.size())
             prefetchBytes(&agents[i + prefetchDistance / 2]->transform(), sizeof(Transform));
     }

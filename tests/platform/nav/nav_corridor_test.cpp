@@ -30,7 +30,8 @@ NavMeshPtr fieldWithBlocks() {
         ColliderGeometry box;
         for (float dx : {-1.5f, 1.5f})
             for (float dz : {-3.0f, 3.0f})
-                for (float y : {-1.0f, 6.0f}) box.vertices.insert(box.vertices.end(), {b[0] + dx, y, b[1] + dz});
+                for (float y : {-1.0f, 6.0f})
+                    box.vertices.insert(box.vertices.end(), {b[0] + dx, y, b[1] + dz});
         carves.push_back(NavCarve::around(box, 0.4f));
     }
     return NavMeshBuilder(std::move(ground), NavBuildSettings{.agentRadius = 0.4f}).build(carves);
@@ -120,7 +121,8 @@ TEST(NavCorridor, WalksAsTheLibraryCorridorDoes) {
             next[0] += jostle * unit(random);
             next[2] += jostle * unit(random);
             const dtPolyRef was = theirs.getFirstPoly();
-            EXPECT_EQ(theirs.movePosition(next, query.get(), &filter), ours.movePosition(next, *query, filter));
+            EXPECT_EQ(theirs.movePosition(next, query.get(), &filter),
+                      ours.movePosition(next, *query, filter));
             inPolygonMoves += theirs.getFirstPoly() == was;
             expectSame(theirs, ours);
             ASSERT_EQ(std::memcmp(theirs.getPath(), ours.getPath(),
