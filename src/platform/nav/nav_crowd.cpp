@@ -285,7 +285,8 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
             const Vector3 v{ahead * pace, 0, aside * pace};
             float cost = turning + 0.3f * (1 - pace) +
                          0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
-            for (std::uint32_t e = first; e < end; ++e) {
+            // The cost only grows over the contacts: one past the best so far is out.
+            for (std::uint32_t e = first; e < end && !(cost >= bestCost); ++e) {
                 const Contact& c = contacts[e];
                 const float closing = (v.x - c.vx) * c.nx + (v.z - c.vz) * c.nz;
                 if (closing > 0) cost += 2 * closing * c.weight / speed;
