@@ -278,14 +278,17 @@ void NavCrowd::avoid(std::size_t k, Vector3 preferred) {
     constexpr float turns[] = {0.0f, 0.5f, -0.5f, 1.0f, -1.0f, 1.6f, -1.6f, 2.3f, -2.3f};
     constexpr float paces[] = {1.0f, 0.5f};
     float bestCost = INFINITY;
+    // Each part of the cost is at least 0, and the turns widen: a heading whose cost so far is
+    // past the best is out, and so are the wider ones once the turn alone is.
     for (float turn : turns) {
-        const float ahead = std::cos(heading + turn) * speed, aside = std::sin(heading + turn) * speed;
         const float turning = 1 - std::cos(turn);
+        if (!(turning < bestCost)) break;
+        const float ahead = std::cos(heading + turn) * speed, aside = std::sin(heading + turn) * speed;
         for (float pace : paces) {
+            const float base = turning + 0.3f * (1 - pace);
+            if (!(base < bestCost)) continue;
             const Vector3 v{ahead * pace, 0, aside * pace};
-            float cost = turning + 0.3f * (1 - pace) +
-                         0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
-            // The cost only grows over the contacts: one past the best so far is out.
+            float cost = base + 0.5f * flatLength(v.x - w.velocity.x, v.z - w.velocity.z) / speed;
             for (std::uint32_t e = first; e < end && !(cost >= bestCost); ++e) {
                 const Contact& c = contacts[e];
                 const float closing = (v.x - c.vx) * c.nx + (v.z - c.vz) * c.nz;
