@@ -34,7 +34,7 @@ class WalkArea;
 // frame it fights an enemy in range, or marches on the closest enemy castle part, or wanders.
 // Target and castle searches look at the objects of the tag: they run only when the target or part is
 // gone, at every death (every unit searches, through a grid of the candidates) and at every deployment.
-class Character : public platform::Behaviour {
+class Character final : public platform::Behaviour {
 public:
     // How a search finds its choice; both give the same choice, bit for bit.
     enum class TargetSearch {

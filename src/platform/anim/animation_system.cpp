@@ -13,7 +13,7 @@ AnimationSystem::AnimationSystem(Scene& scene, Time& clock, Content& content, Lo
 
 void AnimationSystem::update() {
     float dt = clock.deltaTime();
-    for (Animator* a : scene.findObjectsOfType<Animator>()) a->advance(dt);
+    scene.forEachOfType<Animator>([dt](Animator& a) { a.advance(dt); });
 }
 
 std::shared_ptr<const AnimatorController> AnimationSystem::controllerFor(std::string_view name) {

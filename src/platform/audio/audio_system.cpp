@@ -14,10 +14,10 @@ AudioSystem::~AudioSystem() = default;
 void AudioSystem::update() {
     double dt = clock.unscaledDeltaTime();
     heard.clear();
-    for (AudioSource* s : scene.findObjectsOfType<AudioSource>()) {
-        if (auto v = s->voice(masterVolume)) heard.push_back(std::move(*v));
-        s->advance(dt);
-    }
+    scene.forEachOfType<AudioSource>([&](AudioSource& s) {
+        if (auto v = s.voice(masterVolume)) heard.push_back(std::move(*v));
+        s.advance(dt);
+    });
     sink->update(heard);
 }
 

@@ -44,10 +44,13 @@ public:
 private:
     friend class Scene;
     friend class RoutineScheduler;
+    friend class StartQueue;
     bool hasStarted = false;
     std::size_t updateSlot = 0;  // place in the scene's list of behaviours
     static constexpr std::uint8_t emptyUpdate = 1, emptyLateUpdate = 2, emptyOnGUI = 4;
     std::uint8_t emptyCallbacks = 0;
+    // Its place among the start queue's waiting ones; 0 when it waits on nothing.
+    std::uint32_t startWait = 0;
     // What the scheduler holds for this behaviour, so that destroying one that holds nothing does
     // not look through everyone's routines.
     std::uint32_t parkedRoutines = 0;

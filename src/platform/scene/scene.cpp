@@ -110,7 +110,7 @@ void Scene::enable(Component& c) {
     if (!c.hasAwoken) {
         c.hasAwoken = true;
         c.awake();
-        if (auto* b = c.asBehaviour) startQueue.push_back(b);
+        if (auto* b = c.asBehaviour) starts.add(*b);
         // awake may have deactivated or destroyed the object; onEnable follows only if still active.
         if (!c.owner->hierarchyActive || c.destroyRequested()) return;
     }
@@ -188,7 +188,10 @@ void Scene::reparented(Transform& child, bool wasActiveInHierarchy) {
 
 void Scene::setHierarchyActive(GameObject& object, bool active) {
     object.hierarchyActive = active;
-    for (auto& c : object.componentList) c->ownerActive = active;
+    for (auto& c : object.componentList) {
+        c->ownerActive = active;
+        if (active && c->asBehaviour) starts.woken(*c->asBehaviour);
+    }
     byName.setActive(object, active);
     byTag.setActive(object, active);
 }
@@ -247,6 +250,11 @@ std::vector<Component*> Scene::componentsOfType(bool (*matches)(const ComponentK
         merge = !out.empty();
     }
     return out;
+}
+
+const ComponentKind* Scene::exactKind(std::type_index type) const {
+    auto it = byType.find(type);
+    return it == byType.end() ? nullptr : &it->second;
 }
 
 Component* Scene::firstOfType(bool (*matches)(const ComponentKind&, Component&)) const {
@@ -333,6 +341,7 @@ void Scene::destroyComponentNow(Component& component) {
     if (owner.hierarchyActive) disable(component);
     if (component.hasAwoken) component.onDestroy();
     if (auto* b = component.asBehaviour) {
+        starts.woken(*b);
         scheduler.stopAll(*b);
         scheduler.cancelInvokes(*b);
         behaviours[b->updateSlot] = {};
@@ -428,18 +437,7 @@ void Scene::clearForLoad(std::string newSceneName, const std::vector<Ref<GameObj
 void Scene::startPending() {
     // Objects may be created by start(); they wait for the next frame's pass.
     Pass pass(*this);
-    std::vector<Ref<Behaviour>> queue;
-    queue.swap(startQueue);
-    for (auto& r : queue) {
-        Behaviour* b = r.get();
-        if (!b || b->hasStarted) continue;
-        if (!b->isActiveAndEnabled()) {
-            startQueue.push_back(r);
-            continue;
-        }
-        b->hasStarted = true;
-        b->start();
-    }
+    starts.startReady();
 }
 
 template <void (Behaviour::*callback)()>

@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <typeindex>
 #include <unordered_map>
 #include <vector>
@@ -15,6 +16,7 @@
 #include "platform/scene/object_index.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/ref.h"
+#include "platform/scene/start_queue.h"
 #include "platform/scene/template_ref.h"
 
 namespace platform {
@@ -120,6 +122,10 @@ public:
     T* findObjectOfType() const;
     template <class T>
     std::vector<T*> findObjectsOfType() const;
+    // Calls `visit(T&)` on each component findObjectsOfType would list, in its order, without making
+    // the list. `visit` must not add or destroy components, or switch objects on or off.
+    template <class T, class Visit>
+    void forEachOfType(Visit&& visit) const;
     // A path of names from a root ("Canvas/Start panel/Start button"), or a bare name: the first
     // object of that name in creation order. Inactive objects are found too. A '/' or '\' inside a
     // name is written "\/" or "\\" (see ObjectNames).
@@ -185,6 +191,8 @@ private:
     // Of the kinds that `matches`, the members active in the hierarchy, in creation order.
     std::vector<Component*> componentsOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
     Component* firstOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
+    // The kind of exactly this class, the only one a final class's look-up can match; null if none.
+    const ComponentKind* exactKind(std::type_index type) const;
 
     // One frame callback on every started, enabled and active behaviour, in list order.
     template <void (Behaviour::*callback)()>
@@ -212,7 +220,7 @@ private:
     std::vector<BehaviourSlot> behaviours;
     std::size_t objectHoles = 0;
     std::size_t behaviourHoles = 0;
-    std::vector<Ref<Behaviour>> startQueue;  // awoken but not yet started
+    StartQueue starts;
     std::vector<ObjectTable::Handle> destroyQueue;
     std::unordered_map<std::type_index, ComponentKind> byType;
     ObjectIndex byName;
@@ -234,11 +242,27 @@ T* Scene::findObjectOfType() const {
 
 template <class T>
 std::vector<T*> Scene::findObjectsOfType() const {
+    if constexpr (std::is_final_v<T>) {
+        std::vector<T*> out;
+        forEachOfType<T>([&](T& c) { out.push_back(&c); });
+        return out;
+    }
     auto all = componentsOfType([](const ComponentKind& k, Component& c) { return k.is<T>(c); });
     std::vector<T*> out;
     out.reserve(all.size());
     for (Component* c : all) out.push_back(static_cast<T*>(c));
     return out;
+}
+
+template <class T, class Visit>
+void Scene::forEachOfType(Visit&& visit) const {
+    if constexpr (std::is_final_v<T>) {
+        if (const ComponentKind* kind = exactKind(typeid(T)))
+            for (Component* c : kind->members)
+                if (c && c->ownerActive) visit(static_cast<T&>(*c));
+    } else {
+        for (T* c : findObjectsOfType<T>()) visit(*c);
+    }
 }
 
 }  // namespace platform
