@@ -100,7 +100,7 @@ Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> 
     kind.members.push_back(&c);
     if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
-        behaviours.push_back({b, b->emptyCallbacks});
+        behaviours.push_back({b, b->emptyCallbacks, c.ownerActive});
     }
     if (awakeNow && owner.hierarchyActive) enable(c);
     return c;
@@ -190,7 +190,10 @@ void Scene::setHierarchyActive(GameObject& object, bool active) {
     object.hierarchyActive = active;
     for (auto& c : object.componentList) {
         c->ownerActive = active;
-        if (active && c->asBehaviour) starts.woken(*c->asBehaviour);
+        if (Behaviour* b = c->asBehaviour) {
+            behaviours[b->updateSlot].ownerActive = active;
+            if (active) starts.woken(*b);
+        }
     }
     byName.setActive(object, active);
     byTag.setActive(object, active);
@@ -446,7 +449,7 @@ void Scene::runPass(std::uint8_t emptyBit) {
     // Index loop: behaviours added during the pass are appended and wait for their start.
     std::size_t count = behaviours.size();
     for (std::size_t i = 0; i < count; ++i) {
-        if (behaviours[i].emptyCallbacks & emptyBit) continue;
+        if ((behaviours[i].emptyCallbacks & emptyBit) || !behaviours[i].ownerActive) continue;
         Behaviour* b = behaviours[i].behaviour;
         if (!b || !b->hasStarted || !b->enabled || !b->ownerActive) continue;
         (b->*callback)();

@@ -212,10 +212,12 @@ private:
     // Creation order. A destroyed object or behaviour leaves a null place, closed up at the end of a
     // frame once the holes are half the list, so that each destruction costs constant time.
     std::vector<ObjectList::Slot> allObjects;
-    // With the callbacks found empty, so that a pass reads the list alone for those.
+    // With the callbacks found empty and the owner's activity, so that a pass reads the list alone
+    // for those and for the many behaviours of inactive objects (health bars not yet shown).
     struct BehaviourSlot {
         Behaviour* behaviour = nullptr;
         std::uint8_t emptyCallbacks = 0;
+        bool ownerActive = false;
     };
     std::vector<BehaviourSlot> behaviours;
     std::size_t objectHoles = 0;
