@@ -4,7 +4,12 @@
 
 namespace platform {
 
-void StartQueue::add(Behaviour& b) { queue.push_back({&b, 0}); }
+void StartQueue::add(Behaviour& b) {
+    if (passing)
+        added.push_back({kept, {&b, 0}});
+    else
+        queue.push_back({&b, 0});
+}
 
 void StartQueue::woken(Behaviour& b) {
     if (b.startWait) wokenFlags[b.startWait] = 1;
@@ -26,13 +31,18 @@ void StartQueue::dropWait(std::uint32_t wait) {
 }
 
 void StartQueue::startReady() {
-    std::vector<Entry> pass;
-    pass.swap(spare);
-    pass.swap(queue);
-    for (Entry& e : pass) {
+    passing = true;
+    kept = 0;
+    const std::size_t count = queue.size();
+    for (std::size_t at = 0; at < count; ++at) {
+        Entry& e = queue[at];
+        auto keep = [&] {
+            if (kept != at) queue[kept] = e;
+            ++kept;
+        };
         // Nothing switched its object on since: still waiting, told without touching it.
         if (e.wait && !wokenFlags[e.wait]) {
-            queue.push_back(e);
+            keep();
             continue;
         }
         Behaviour* b = e.behaviour.get();
@@ -50,7 +60,7 @@ void StartQueue::startReady() {
             }
             wokenFlags[e.wait] = 0;
             b->startWait = e.wait;
-            queue.push_back(e);
+            keep();
             continue;
         }
         dropWait(e.wait);
@@ -58,8 +68,21 @@ void StartQueue::startReady() {
         b->hasStarted = true;
         b->start();
     }
-    pass.clear();
-    spare.swap(pass);
+    queue.resize(kept);
+    passing = false;
+    if (!added.empty()) mergeAdded();
+}
+
+void StartQueue::mergeAdded() {
+    std::vector<Entry> merged;
+    merged.reserve(queue.size() + added.size());
+    std::size_t next = 0;
+    for (std::size_t i = 0; i <= queue.size(); ++i) {
+        while (next < added.size() && added[next].before == i) merged.push_back(added[next++].entry);
+        if (i < queue.size()) merged.push_back(queue[i]);
+    }
+    queue.swap(merged);
+    added.clear();
 }
 
 }  // namespace platform

@@ -29,9 +29,19 @@ private:
     };
     std::uint32_t takeWait();
     void dropWait(std::uint32_t wait);
+    // Puts the behaviours added during a pass where the old queue had them: each after the entries
+    // kept before the start that added it.
+    void mergeAdded();
 
+    // Kept in place across a pass, so that the many still waiting are not copied every frame.
     std::vector<Entry> queue;
-    std::vector<Entry> spare;
+    struct Added {
+        std::size_t before = 0;  // entries kept ahead of it
+        Entry entry;
+    };
+    std::vector<Added> added;
+    bool passing = false;
+    std::size_t kept = 0;
     // Per wait: set when its behaviour was woken since it was last looked at. Index 0 unused.
     std::vector<char> wokenFlags{0};
     std::vector<std::uint32_t> freeWaits;

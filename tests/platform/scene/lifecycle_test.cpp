@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <random>
 
 #include "platform/probe.h"
@@ -74,8 +75,9 @@ TEST(SceneLifetime, BehavioursWithoutACallbackLeaveTheOthersInOrderThroughChurn)
     probe("c");
     j.lines.clear();
     app.tick(frame);
-    EXPECT_EQ(j.lines, (std::vector<std::string>{"c.start", "a.update", "b.update", "c.update", "a.lateUpdate",
-                                                 "late.lateUpdate", "b.lateUpdate", "c.lateUpdate"}));
+    EXPECT_EQ(j.lines,
+              (std::vector<std::string>{"c.start", "a.update", "b.update", "c.update", "a.lateUpdate",
+                                        "late.lateUpdate", "b.lateUpdate", "c.lateUpdate"}));
     late.enabled = false;
     j.lines.clear();
     app.tick(frame);
@@ -158,6 +160,44 @@ TEST(SceneLifetime, StartsWaitingOnInactiveObjectsKeepTheirOrder) {
     EXPECT_EQ(startsOfAFrame(), Starts{});
     p.setActive(true);
     EXPECT_EQ(startsOfAFrame(), (Starts{"p.start"}));
+}
+
+TEST(SceneLifetime, ABehaviourMadeByAStartWaitsAheadOfTheOnesQueuedAfterItsMaker) {
+    Journal j;
+    App app(test::probeOptions());
+    // Awoken, then switched off: it waits in the start queue.
+    auto waiting = [&](Scene& scene, const char* label) -> GameObject& {
+        GameObject& o = scene.createObject(label);
+        auto& p = o.addComponent<Probe>();
+        p.label = label;
+        p.journal = &j;
+        o.setActive(false);
+        return o;
+    };
+    struct Maker : Probe {
+        std::function<GameObject&()> make;
+        GameObject* made = nullptr;
+        void start() override {
+            Probe::start();
+            made = &make();
+        }
+    };
+    GameObject& w1 = waiting(app.scene(), "w1");
+    auto& maker = app.scene().createObject("s").addComponent<Maker>();
+    maker.make = [&]() -> GameObject& { return waiting(app.scene(), "n"); };
+    GameObject& w2 = waiting(app.scene(), "w2");
+    app.tick(frame);
+    ASSERT_NE(maker.made, nullptr);
+
+    j.lines.clear();
+    w2.setActive(true);
+    maker.made->setActive(true);
+    w1.setActive(true);
+    app.tick(frame);
+    std::vector<std::string> starts;
+    for (const std::string& l : j.lines)
+        if (l.ends_with(".start")) starts.push_back(l);
+    EXPECT_EQ(starts, (std::vector<std::string>{"w1.start", "n.start", "w2.start"}));
 }
 
 TEST(SceneLifetime, AwakeAtCreationAndStartBeforeFirstUpdate) {
