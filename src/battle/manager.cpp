@@ -145,11 +145,12 @@ void Manager::fade() {
 }
 
 void Manager::refreshUnitsLabel() {
-    std::size_t knights = 0, selected = 0;
-    scene().forEachWithTag("Knight", [&](GameObject& knight) {
-        ++knights;
-        if (auto* unit = knight.getComponent<Character>(); unit && unit->selected) ++selected;
-        return true;
+    std::size_t knights = scene().countWithTag("Knight"), selected = 0;
+    // Through the units, whose own memory answers for the many not selected, rather than through
+    // each knight's object and component list. An object counts once, by its first unit.
+    scene().forEachOfType<Character>([&](Character& unit) {
+        if (unit.selected && unit.gameObject().tag() == "Knight" && unit.getComponent<Character>() == &unit)
+            ++selected;
     });
     std::size_t enemies = scene().countWithTag("Enemy");
     if (!unitsLabel) return;

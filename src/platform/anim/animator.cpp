@@ -38,7 +38,9 @@ bool Animator::ready() const {
         loadedName = controller;
         machine =
             controller.empty() ? nullptr : services().service<AnimationSystem>().controllerFor(controller);
-        values.assign(machine ? machine->parameters().size() : 0, 0);
+        const std::size_t count = machine ? machine->parameters().size() : 0;
+        fewValues.fill(0);
+        moreValues.assign(count > fewValues.size() ? count : 0, 0);
         state = machine ? machine->entryState() : 0;
         stateTime = 0;
     }
@@ -63,22 +65,22 @@ int Animator::parameter(const AnimatorParameter& p) const {
 
 bool Animator::getBool(const AnimatorParameter& p) const {
     int at = parameter(p);
-    return at >= 0 && values[std::size_t(at)];
+    return at >= 0 && stored(at);
 }
 
 void Animator::setBool(const AnimatorParameter& p, bool value) {
     int at = parameter(p);
-    if (at >= 0) values[std::size_t(at)] = value;
+    if (at >= 0) stored(at) = value;
 }
 
 bool Animator::getBool(const std::string& name) const {
     int p = parameter(name);
-    return p >= 0 && values[std::size_t(p)];
+    return p >= 0 && stored(p);
 }
 
 void Animator::setBool(const std::string& name, bool value) {
     int p = parameter(name);
-    if (p >= 0) values[std::size_t(p)] = value;
+    if (p >= 0) stored(p) = value;
 }
 
 void Animator::setTrigger(const std::string& name) { setBool(name, true); }
@@ -97,13 +99,13 @@ const std::string& Animator::currentStateName() const {
 
 bool Animator::fires(const AnimatorController::Transition& t) const {
     for (const auto& c : t.conditions)
-        if (bool(values[std::size_t(c.parameter)]) != c.value) return false;
+        if (bool(stored(c.parameter)) != c.value) return false;
     return !t.exitTime || currentStateNormalizedTime(0) >= *t.exitTime;
 }
 
 void Animator::enter(const AnimatorController::Transition& t) {
     for (const auto& c : t.conditions)
-        if (machine->parameters()[std::size_t(c.parameter)].trigger) values[std::size_t(c.parameter)] = 0;
+        if (machine->parameters()[std::size_t(c.parameter)].trigger) stored(c.parameter) = 0;
     state = t.to;
     stateTime = 0;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
@@ -60,7 +61,13 @@ private:
     mutable std::shared_ptr<const AnimatorController> machine;
     mutable std::string loadedName;
     mutable bool loadTried = false;
-    mutable std::vector<char> values;
+    // Parameter values: inside the animator for the few that most controllers have, so that the
+    // frame's reads of thousands of animators touch no other allocation.
+    char& stored(int parameter) const {
+        return moreValues.empty() ? fewValues[std::size_t(parameter)] : moreValues[std::size_t(parameter)];
+    }
+    mutable std::array<char, 16> fewValues{};
+    mutable std::vector<char> moreValues;
     mutable int state = 0;
     mutable double stateTime = 0;
 };
