@@ -11,13 +11,12 @@ namespace battle {
 
 using namespace platform;
 
-
 void archer::start() { animator = getComponent<Animator>(); }
 
 void archer::update() {
     if (!animator) return;
     float c = BowCycle::position(*animator);
-    if (c >= BowCycle::releaseAt && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
+    if (c >= BowCycle::releaseAt && animator->getBool(attackingParameter) && !shooting) startRoutine(Shoot());
     BowCycle::showDrawing(animationArrow.get(), c);
 }
 

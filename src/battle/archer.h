@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/anim/animator_parameter.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
@@ -47,6 +48,7 @@ private:
     platform::Ref<platform::GameObject> newArrow;
     float shootingForce = 0;
     platform::Ref<platform::Animator> animator;
+    platform::AnimatorParameter attackingParameter{"Attacking"};
 };
 
 }  // namespace battle

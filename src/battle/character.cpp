@@ -133,7 +133,8 @@ void Character::engage() {
             playClip(attackAudio);
             if (Character* unit = victim.of(currentTarget.get())) unit->lives -= frameDamage;
         }
-        if (attacking() && d > stoppingDistance() && !wizardSpawns) {
+        // The animator is asked last: a unit within reach has just set it.
+        if (d > stoppingDistance() && !wizardSpawns && attacking()) {
             setAttacking(false);
             playClip(runAudio);
         }
