@@ -1,6 +1,6 @@
-// Each component, and the scene's name and tag indexes, keep their own copy of whether an object is
-// active in the hierarchy (and a component its object's transform); every way the hierarchy's
-// activity changes must reach the copies of the whole subtree.
+// Each component, the scene's name and tag indexes and its list of behaviours keep their own copy of
+// whether an object is active in the hierarchy (and a component its object's transform); every way
+// the hierarchy's activity changes must reach the copies of the whole subtree.
 
 #include <gtest/gtest.h>
 
@@ -12,7 +12,10 @@ using namespace platform;
 
 namespace {
 
-struct Plain : Behaviour {};
+struct Plain : Behaviour {
+    int updates = 0;
+    void update() override { ++updates; }
+};
 
 struct Tree {
     GameObject* parent;
@@ -55,6 +58,14 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
         for (const auto& r : scene.findAllWithTag("Unit")) found.push_back(r.get());
         EXPECT_EQ(found, tagged);
         EXPECT_EQ(scene.countWithTag("Unit"), tagged.size());
+        // A frame updates the behaviours of the active objects, and only those.
+        std::vector<std::pair<Plain*, int>> before;
+        for (GameObject* go : {t.parent, t.child, t.grandchild, t.other})
+            for (Plain* p : go->getComponents<Plain>()) before.emplace_back(p, p->updates);
+        app.tick(1.0 / 60);
+        for (auto [p, updates] : before)
+            EXPECT_EQ(p->updates - updates, p->gameObject().activeInHierarchy() ? 1 : 0)
+                << p->gameObject().name();
     };
     check("created", {true, true, true, true});
     t.parent->setActive(false);
