@@ -152,8 +152,8 @@ void Minimap::drawParts(const MinimapProjection& p, const char* tag, Color color
 }
 
 void Minimap::drawUnits(const MinimapProjection& p, const char* tag, Color color, std::vector<Vector2>& out) {
-    scene().forEachWithTag(tag, [&](GameObject& unit) {
-        Vector2 at = p.toMap(unit.transform().position());
+    scene().forEachPlacedWithTag(tag, [&](const Transform& unit) {
+        Vector2 at = p.toMap(unit.position());
         out.push_back(at);
         plot->dots.push_back({at, color});
         return true;

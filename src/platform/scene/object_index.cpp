@@ -13,7 +13,7 @@ void ObjectIndex::insert(const std::string& key, GameObject& object, bool active
     Place& place = object.*placeOf;
     place.bucket = &bucket;
     auto& list = bucket.objects;
-    Entry entry{&object, object.objectHandle(), active};
+    Entry entry{&object, &object.transform(), object.objectHandle(), active};
     GameObject* last = nullptr;
     for (auto r = list.rbegin(); !last && r != list.rend(); ++r) last = r->object;
     if (!last || last->serial() < object.serial()) {
@@ -24,8 +24,9 @@ void ObjectIndex::insert(const std::string& key, GameObject& object, bool active
     }
     // A renamed or retagged object takes its creation place among the others.
     compact(bucket);
-    auto at = std::lower_bound(list.begin(), list.end(), object.serial(),
-                               [](const Entry& e, std::uint64_t serial) { return e.object->serial() < serial; });
+    auto at =
+        std::lower_bound(list.begin(), list.end(), object.serial(),
+                         [](const Entry& e, std::uint64_t serial) { return e.object->serial() < serial; });
     std::size_t slot = std::size_t(at - list.begin());
     list.insert(at, entry);
     renumber(bucket, slot);

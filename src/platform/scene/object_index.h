@@ -12,6 +12,7 @@
 namespace platform {
 
 class GameObject;
+class Transform;
 
 // Objects by one of their keys (name or tag), each key's objects in creation order, so that the first
 // found is the first made. An object keeps its place in its key's list, so leaving costs constant
@@ -24,7 +25,8 @@ public:
     // An object with the copies a look-up needs, so that listing a key's objects reads the list
     // alone and not every object's memory.
     struct Entry {
-        GameObject* object = nullptr;  // null for an empty place
+        GameObject* object = nullptr;    // null for an empty place
+        Transform* transform = nullptr;  // the object's, which it keeps for life
         ObjectTable::Handle handle;
         bool active = false;  // active in the hierarchy
     };

@@ -8,6 +8,7 @@
 #include <type_traits>
 #include <typeindex>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/core/quaternion.h"
@@ -118,6 +119,10 @@ public:
     // (de)activate objects.
     template <class Visit>
     void forEachWithTag(std::string_view tag, Visit&& visit) const;
+    // The same with `visit(const Transform&)` and each object's transform read from the index, for
+    // walks that want only where the objects are and need not touch the objects' own memory.
+    template <class Visit>
+    void forEachPlacedWithTag(std::string_view tag, Visit&& visit) const;
     template <class T>
     T* findObjectOfType() const;
     template <class T>
@@ -235,6 +240,13 @@ void Scene::forEachWithTag(std::string_view tag, Visit&& visit) const {
     if (const auto* list = byTag.find(tag))
         for (const ObjectIndex::Entry& e : *list)
             if (e.object && e.active && !visit(*e.object)) return;
+}
+
+template <class Visit>
+void Scene::forEachPlacedWithTag(std::string_view tag, Visit&& visit) const {
+    if (const auto* list = byTag.find(tag))
+        for (const ObjectIndex::Entry& e : *list)
+            if (e.object && e.active && !visit(std::as_const(*e.transform))) return;
 }
 
 template <class T>

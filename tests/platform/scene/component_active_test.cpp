@@ -57,6 +57,13 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
         std::vector<GameObject*> found;
         for (const auto& r : scene.findAllWithTag("Unit")) found.push_back(r.get());
         EXPECT_EQ(found, tagged);
+        std::vector<const Transform*> placed, taggedPlaces;
+        scene.forEachPlacedWithTag("Unit", [&](const Transform& at) {
+            placed.push_back(&at);
+            return true;
+        });
+        for (GameObject* go : tagged) taggedPlaces.push_back(&go->transform());
+        EXPECT_EQ(placed, taggedPlaces);
         EXPECT_EQ(scene.countWithTag("Unit"), tagged.size());
         // A frame updates the behaviours of the active objects, and only those.
         std::vector<std::pair<Plain*, int>> before;
