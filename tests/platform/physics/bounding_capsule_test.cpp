@@ -37,6 +37,33 @@ btScalar narrowPhaseDistance(const btCollisionObject& a, const btCollisionObject
 
 btTransform at(btVector3 position) { return btTransform(btQuaternion::getIdentity(), position); }
 
+// Spheres, capsules and boxes of random sizes, placed and turned at random within `reach` of the
+// origin; boxes get the margin `boxMargin` gives for their half extents.
+class RandomPairs {
+public:
+    RandomPairs(unsigned seed, float reach, btScalar (*boxMargin)(btVector3))
+        : rng(seed), spot(-reach, reach), boxMargin(boxMargin) {}
+
+    std::unique_ptr<btConvexShape> shape(int kind) {
+        if (kind == 0) return std::make_unique<btSphereShape>(size(rng));
+        if (kind == 1) return std::make_unique<btCapsuleShape>(size(rng), size(rng));
+        btVector3 half(size(rng), size(rng), size(rng));
+        auto box = std::make_unique<btBoxShape>(half);
+        box->setMargin(boxMargin(half));
+        return box;
+    }
+
+    btTransform placement() {
+        btQuaternion q(turn(rng), turn(rng), turn(rng));
+        return btTransform(q, btVector3(spot(rng), spot(rng), spot(rng)));
+    }
+
+private:
+    std::mt19937 rng;
+    std::uniform_real_distribution<float> size{0.05f, 1.5f}, spot, turn{-3.2f, 3.2f};
+    btScalar (*boxMargin)(btVector3);
+};
+
 }  // namespace
 
 TEST(BoundingCapsule, GapOfPlainPairs) {
@@ -75,23 +102,11 @@ TEST(BoundingCapsule, OnlyBoxesSpheresAndCapsules) {
 
 // The dispatcher passes a pair by on this bound: it must never exceed the narrow phase's distance.
 TEST(BoundingCapsule, NeverMoreThanTheNarrowPhaseFinds) {
-    std::mt19937 rng(7);
-    std::uniform_real_distribution<float> size(0.05f, 1.5f), spot(-3, 3), turn(-3.2f, 3.2f);
-    auto shape = [&](int kind) -> std::unique_ptr<btConvexShape> {
-        if (kind == 0) return std::make_unique<btSphereShape>(size(rng));
-        if (kind == 1) return std::make_unique<btCapsuleShapeZ>(size(rng), size(rng));
-        auto box = std::make_unique<btBoxShape>(btVector3(size(rng), size(rng), size(rng)));
-        box->setMargin(0.02f);
-        return box;
-    };
-    auto placement = [&] {
-        btQuaternion q(turn(rng), turn(rng), turn(rng));
-        return btTransform(q, btVector3(spot(rng), spot(rng), spot(rng)));
-    };
+    RandomPairs pairs(7, 3, [](btVector3) { return btScalar(0.02f); });
     int apart = 0;
     for (int i = 0; i < 3000; ++i) {
-        auto sa = shape(i % 3), sb = shape((i / 3) % 3);
-        btCollisionObject a = placed(*sa, placement()), b = placed(*sb, placement());
+        auto sa = pairs.shape(i % 3), sb = pairs.shape((i / 3) % 3);
+        btCollisionObject a = placed(*sa, pairs.placement()), b = placed(*sb, pairs.placement());
         btScalar distance = narrowPhaseDistance(a, b);
         btScalar gap = BoundingCapsule::gap(*BoundingCapsule::of(a), *BoundingCapsule::of(b));
         EXPECT_LE(gap, std::max(distance, btScalar(0)) + 1e-4f) << "pair " << i;
@@ -103,24 +118,12 @@ TEST(BoundingCapsule, NeverMoreThanTheNarrowPhaseFinds) {
 // The dispatcher counts a trigger pair touching on this bound: the narrow phase must find at least
 // this much overlap, for shapes in every placement and with the margins our colliders get.
 TEST(BoundingCapsule, InsideNeverOverlapsMoreThanTheNarrowPhaseFinds) {
-    std::mt19937 rng(11);
-    std::uniform_real_distribution<float> size(0.05f, 1.5f), spot(-1.5f, 1.5f), turn(-3.2f, 3.2f);
-    auto shape = [&](int kind) -> std::unique_ptr<btConvexShape> {
-        if (kind == 0) return std::make_unique<btSphereShape>(size(rng));
-        if (kind == 1) return std::make_unique<btCapsuleShape>(size(rng), size(rng));
-        btVector3 half(size(rng), size(rng), size(rng));
-        auto box = std::make_unique<btBoxShape>(half);
-        box->setMargin(std::min(0.04f, 0.5f * half[half.minAxis()]));
-        return box;
-    };
-    auto placement = [&] {
-        btQuaternion q(turn(rng), turn(rng), turn(rng));
-        return btTransform(q, btVector3(spot(rng), spot(rng), spot(rng)));
-    };
+    RandomPairs pairs(11, 1.5f,
+                      [](btVector3 half) { return std::min(btScalar(0.04f), 0.5f * half[half.minAxis()]); });
     int deep = 0;
     for (int i = 0; i < 3000; ++i) {
-        auto sa = shape(i % 3), sb = shape((i / 3) % 3);
-        btCollisionObject a = placed(*sa, placement()), b = placed(*sb, placement());
+        auto sa = pairs.shape(i % 3), sb = pairs.shape((i / 3) % 3);
+        btCollisionObject a = placed(*sa, pairs.placement()), b = placed(*sb, pairs.placement());
         btScalar distance = narrowPhaseDistance(a, b);
         btScalar gap = BoundingCapsule::gap(*BoundingCapsule::inside(a), *BoundingCapsule::inside(b));
         EXPECT_GE(gap, distance - 1e-3f) << "pair " << i;
