@@ -109,7 +109,8 @@ void ParticleSystem::simulate(float seconds) {
         // A huge rate or step cannot emit more than the system may hold.
         float whole = std::min(std::floor(owed), float(particleLimit));
         owed -= whole;
-        emit(int(whole));
+        // Most frames a slow emitter owes only a fraction of a particle.
+        if (whole > 0) emit(int(whole));
         elapsed += seconds;
         if (elapsed >= cycle) {
             if (!looping) {

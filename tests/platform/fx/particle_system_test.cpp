@@ -170,6 +170,37 @@ TEST(ParticleSystem, DeactivationClearsAndActivationPlaysOnAwake) {
     EXPECT_EQ(app.particles().activeSystems().size(), 1u);
 }
 
+// A system restarted between two frames, one that ran out and plays again, and one destroyed while
+// playing: each live one is stepped exactly once a frame.
+TEST(ParticleSystem, EverySystemWithWorkIsSteppedOnceAFrame) {
+    App app;
+    auto oneShot = [](ParticleSystem& s) {
+        s.burst = 1;
+        s.rate = 0;
+        s.duration = 0.1f;
+        s.lifetime = 0.25f;
+    };
+    ParticleSystem& restarted = makeSystem(app, oneShot);
+    ParticleSystem& replayed = makeSystem(app, oneShot);
+    ParticleSystem& doomed = makeSystem(app, oneShot);
+    run(app, 2);
+    for (int i = 0; i < 2; ++i) {
+        restarted.gameObject().setActive(false);
+        restarted.gameObject().setActive(true);
+    }
+    app.scene().destroyNow(doomed.gameObject());
+    run(app, 3);
+    ASSERT_EQ(restarted.particles().size(), 1u);
+    EXPECT_NEAR(restarted.particles()[0].age, 3 * frame, 1e-5);
+
+    run(app, 30);
+    ASSERT_FALSE(replayed.isAlive());
+    replayed.play();
+    run(app, 1);
+    ASSERT_EQ(replayed.particles().size(), 1u);
+    EXPECT_NEAR(replayed.particles()[0].age, frame, 1e-5);
+}
+
 TEST(ParticleEffects, ShippedTemplatesCarryAParticleSystem) {
     struct Case {
         const char* name;
