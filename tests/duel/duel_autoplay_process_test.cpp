@@ -79,9 +79,10 @@ TEST_P(DuelAutoplayProcesses, BothFinishWithOneVictoryAndTheKillsCrossed) {
         ASSERT_TRUE(room->problem.empty()) << room->problem;
         annAddress = bobAddress = room->address();
     }
-    // Five minutes of game time, and two for the menus: a player waits there, frame by frame at the
-    // wall clock's pace, for the other process to start, which on a busy machine takes seconds.
-    const std::string frames = std::to_string(60 * 60 * 5 + 60 * 60 * 2);
+    // Ten minutes of game time (autoplayed duels have lasted up to five and a half), and two for the
+    // menus: a player waits there, frame by frame at the wall clock's pace, for the other process to
+    // start, which on a busy machine takes seconds.
+    const std::string frames = std::to_string(60 * 60 * 10 + 60 * 60 * 2);
     test::ScratchFolder annFolder, bobFolder;
     auto start = [&](const std::string& name, const test::ScratchFolder& folder) {
         const std::string& address = name == "ann" ? annAddress : bobAddress;
