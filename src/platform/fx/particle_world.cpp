@@ -3,21 +3,12 @@
 #include <cstddef>
 #include <span>
 
+#include "platform/core/prefetch.h"
 #include "platform/fx/particle_system.h"
 #include "platform/scene/scene.h"
 #include "platform/time/time.h"
 
 namespace platform {
-namespace {
-
-constexpr std::size_t cacheLine = 64;
-
-void prefetchBytes(const void* start, std::size_t bytes) {
-    const char* at = static_cast<const char*>(start);
-    for (std::size_t offset = 0; offset < bytes; offset += cacheLine) __builtin_prefetch(at + offset);
-}
-
-}  // namespace
 
 void ParticleWorld::update() {
     float dt = clock.deltaTime();
@@ -27,7 +18,8 @@ void ParticleWorld::update() {
     // systems ahead, and for its particles once it has come.
     constexpr std::size_t systemsAhead = 16, particlesAhead = 8;
     for (std::size_t i = 0; i < systems.size(); ++i) {
-        if (i + systemsAhead < systems.size()) prefetchBytes(systems[i + systemsAhead], sizeof(ParticleSystem));
+        if (i + systemsAhead < systems.size())
+            prefetchBytes(systems[i + systemsAhead], sizeof(ParticleSystem));
         if (i + particlesAhead < systems.size()) {
             std::span<const Particle> ahead = systems[i + particlesAhead]->particles();
             prefetchBytes(ahead.data(), ahead.size_bytes());

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "platform/core/log.h"
+#include "platform/core/prefetch.h"
 #include "platform/nav/collider_geometry.h"
 #include "platform/nav/nav_crowd.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -33,14 +34,6 @@ constexpr float movedSq = 1e-8f;
 constexpr float facingTolerance = 0.1f;       // degrees off its motion at which an agent is turned
 constexpr float facingCos = 0.9999985f;       // the cosine of facingTolerance
 constexpr std::size_t prefetchDistance = 16;  // agents
-
-// Inlined at once, like the member that calls it: a call of its own would be taken for one without
-// effect and dropped.
-[[gnu::always_inline]] inline void prefetchBytes(const void* start, std::size_t bytes) {
-    constexpr std::size_t cacheLine = 64;
-    const char* at = static_cast<const char*>(start);
-    for (std::size_t offset = 0; offset < bytes; offset += cacheLine) __builtin_prefetch(at + offset);
-}
 
 struct QueryDeleter {
     void operator()(dtNavMeshQuery* q) const { dtFreeNavMeshQuery(q); }

@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/core/prefetch.h"
 #include "platform/physics/collider.h"
 #include "platform/physics/collision_dispatcher.h"
 #include "platform/physics/rigidbody.h"
@@ -44,7 +45,9 @@ struct alignas(64) Record {
         std::unique_ptr<btCollisionObject> object;
         btVector3 offset;  // of the shape's centre, in the object's rotated frame
         // The shape turns with the object: only its centre is moved.
-        btTransform placedOn(const btTransform& base) const { return btTransform(base.getBasis(), base(offset)); }
+        btTransform placedOn(const btTransform& base) const {
+            return btTransform(base.getBasis(), base(offset));
+        }
     };
     struct Built {
         ColliderShape shape;
@@ -86,19 +89,15 @@ struct alignas(64) Record {
 
 // Sync reads the first two cache lines of every record, the first two of each collider and the
 // whole of its transform.
-constexpr std::size_t cacheLine = 64;
 constexpr std::size_t recordHotBytes = 2 * cacheLine;
 constexpr std::size_t colliderHotBytes = 2 * cacheLine;
 constexpr std::size_t collisionObjectHotBytes = 5 * cacheLine;
 constexpr std::size_t shapeHotBytes = 2 * cacheLine;
 constexpr std::size_t proxyHotBytes = 2 * cacheLine;
 
-void prefetchBytes(const void* start, std::size_t bytes) {
-    const char* at = static_cast<const char*>(start);
-    for (std::size_t offset = 0; offset < bytes; offset += cacheLine) __builtin_prefetch(at + offset);
+Record::Built builtOf(const Collider& c) {
+    return {c.shape(), c.isTrigger, c.collisionGroup, c.collisionMask};
 }
-
-Record::Built builtOf(const Collider& c) { return {c.shape(), c.isTrigger, c.collisionGroup, c.collisionMask}; }
 
 btVector3 toBullet(Vector3 v) { return {v.x, v.y, v.z}; }
 btQuaternion toBullet(Quaternion q) { return {q.x, q.y, q.z, q.w}; }
@@ -458,7 +457,8 @@ struct PhysicsWorld::Impl {
             }
             if (i + 6 < order.size()) {
                 const Record& ahead = *order[i + 6];
-                if (!ahead.colliders.empty()) prefetchBytes(ahead.colliders.front().collider, colliderHotBytes);
+                if (!ahead.colliders.empty())
+                    prefetchBytes(ahead.colliders.front().collider, colliderHotBytes);
                 prefetchBytes(ahead.followers.data(), ahead.followers.size() * sizeof(Record::Follower));
             }
             // Most records moved: so will this one's collision object, and moving it reads its bounds'
