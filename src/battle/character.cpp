@@ -14,6 +14,7 @@
 #include "platform/audio/audio_clip_codec.h"
 #include "platform/audio/audio_source.h"
 #include "platform/content/type_registry.h"
+#include "platform/core/prefetch.h"
 #include "platform/fx/particle_system.h"
 #include "platform/input/input.h"
 #include "platform/nav/nav_mesh_agent.h"
@@ -232,23 +233,20 @@ void Character::retargetAll(App& app, const Character* except) {
     const std::vector<Character*> units = app.scene().findObjectsOfType<Character>();
     // Units, their transforms and their targets lie scattered in memory: each is asked for some
     // units ahead, in the order the search reads them, so that the waits overlap.
-    auto ask = [](const void* p) { __builtin_prefetch(p); };
-    auto askWhole = [&](const auto& object) {
-        for (std::size_t at = 0; at < sizeof(object); at += 64) ask(reinterpret_cast<const char*>(&object) + at);
-    };
     const std::size_t n = units.size();
     for (std::size_t i = 0; i < n; ++i) {
         if (i + 12 < n) {
             const Character* u = units[i + 12];
-            ask(u);
-            ask(&u->attackTag);
-            ask(&u->currentTarget);
-            ask(&u->settled);
+            prefetchBytes(u, 1);
+            prefetchBytes(&u->attackTag, 1);
+            prefetchBytes(&u->currentTarget, 1);
+            prefetchBytes(&u->settled, 1);
         }
         if (i + 8 < n) {
-            askWhole(units[i + 8]->transform());
+            prefetchBytes(&units[i + 8]->transform(), sizeof(Transform));
             // A target's transform is part of its object.
-            if (const GameObject* target = units[i + 8]->currentTarget.get()) askWhole(*target);
+            if (const GameObject* target = units[i + 8]->currentTarget.get())
+                prefetchBytes(target, sizeof(GameObject));
         }
         Character* other = units[i];
         if (other == except) continue;
