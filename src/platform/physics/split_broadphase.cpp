@@ -214,13 +214,8 @@ void SplitBroadphase::findNew(btDispatcher* /*dispatcher*/) {
 
 void SplitBroadphase::getBroadphaseAabb(btVector3& aabbMin, btVector3& aabbMax) const {
     if (worldBoundsStale) {
-        worldBounds = btDbvtVolume::FromCR(btVector3(0, 0, 0), 0);
-        for (std::size_t i = 0; i < reaches.size(); ++i) {
-            if (i == 0)
-                worldBounds = reaches[i];
-            else
-                Merge(worldBounds, reaches[i], worldBounds);
-        }
+        worldBounds = reaches.empty() ? btDbvtVolume::FromCR(btVector3(0, 0, 0), 0) : reaches.front();
+        for (std::size_t i = 1; i < reaches.size(); ++i) Merge(worldBounds, reaches[i], worldBounds);
         worldBoundsStale = false;
     }
     aabbMin = worldBounds.Mins();
