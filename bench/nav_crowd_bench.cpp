@@ -2,7 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <string>
 #include <vector>
 
 #include "army_ranks.h"
@@ -57,11 +61,29 @@ int closePairs(const std::vector<NavMeshAgent*>& agents) {
     return pairs;
 }
 
+// The bits of every agent's place, turn and velocity: a change meant to be a pure speed-up keeps it.
+std::string stateHash(const std::vector<NavMeshAgent*>& agents) {
+    std::uint64_t h = 14695981039346656037ull;
+    auto mix = [&](float f) {
+        h ^= std::bit_cast<std::uint32_t>(f);
+        h *= 1099511628211ull;
+    };
+    for (const NavMeshAgent* a : agents) {
+        const Vector3 p = a->transform().position(), v = a->velocity();
+        const Quaternion q = a->transform().rotation();
+        for (float f : {p.x, p.y, p.z, v.x, v.y, v.z, q.x, q.y, q.z, q.w}) mix(f);
+    }
+    char label[40];
+    std::snprintf(label, sizeof label, "hash=%016llx", static_cast<unsigned long long>(h));
+    return label;
+}
+
 // The cost of a frame over `frames` steps of the crowd that `deploy` stands on open ground, and the
 // pairs that then stand closer than 0.9 of their radii's sum.
 template <class Deploy>
 void timeCrowd(benchmark::State& state, int frames, Deploy deploy) {
     int overlaps = 0;
+    std::string hash;
     for (auto _ : state) {
         state.PauseTiming();
         App app;
@@ -71,8 +93,10 @@ void timeCrowd(benchmark::State& state, int frames, Deploy deploy) {
         for (int f = 0; f < frames; ++f) app.tick(1.0 / 60);
         state.PauseTiming();
         overlaps = closePairs(agents);
+        hash = stateHash(agents);
         state.ResumeTiming();
     }
+    state.SetLabel(hash);
     state.counters["overlaps"] = overlaps;
     state.counters["per_frame"] = benchmark::Counter(
         frames, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
