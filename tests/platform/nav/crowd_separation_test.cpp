@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
+#include "platform/core/random.h"
 #include "platform/nav/crowd_separation.h"
 
 using platform::CrowdSeparation;
@@ -81,4 +84,32 @@ TEST(CrowdSeparation, RepeatsExactly) {
         EXPECT_EQ(a[i].x, b[i].x);
         EXPECT_EQ(a[i].z, b[i].z);
     }
+}
+
+TEST(CrowdSeparation, AJammedCrowdComesOutToTheSameBitsAsItAlwaysHas) {
+    // Discs packed tighter than they fit, with their indices scattered over the crowd, walked and
+    // pushed apart frame after frame (with and without the pairs handed out for steering first),
+    // one of them at no finite place. The bits pin the order the pairs are met in: a faster search
+    // or layout must leave them as they are.
+    platform::Random random(7);
+    Discs discs;
+    for (int i = 0; i < 700; ++i)
+        discs.push_back({random.range(-10.0f, 10.0f), random.range(-10.0f, 10.0f), i % 3 ? 0.45f : 0.35f});
+    discs[123].x = NAN;
+    CrowdSeparation s;
+    std::uint64_t hash = 14695981039346656037ull;
+    for (int frame = 0; frame < 40; ++frame) {
+        if (frame % 5 != 4) s.neighbours(discs);
+        for (auto& d : discs) {
+            d.x += random.range(-0.06f, 0.06f) - 0.01f * d.x;
+            d.z += random.range(-0.06f, 0.06f) - 0.01f * d.z;
+        }
+        s.separate(discs, 12, 0.2f);
+        for (const auto& d : discs)
+            for (float f : {d.x, d.z}) {
+                hash ^= std::bit_cast<std::uint32_t>(f);
+                hash *= 1099511628211ull;
+            }
+    }
+    EXPECT_EQ(hash, 17002682689749455552ull);
 }
