@@ -50,33 +50,69 @@ bool CrowdSeparation::findPairs(const std::vector<Disc>& discs, float largest, f
     next.assign(start.begin(), start.end() - 1);
     for (std::size_t i = 0; i < discs.size(); ++i)
         if (home[i] >= 0) members[next[std::size_t(home[i])]++] = std::uint32_t(i);
+    gather(discs);
 
     // Each cell with itself and the four after it (one to the right, three in the next row), so
-    // every pair is met once; the lower index first.
+    // every pair is met once; the lower index first. Every candidate is written and only a near one
+    // kept, which spares a guess at each that the processor gets wrong a third of the time.
     constexpr int after[4][2] = {{1, 0}, {-1, 1}, {0, 1}, {1, 1}};
-    pairs.clear();
-    auto pairUp = [&](std::uint32_t i, std::uint32_t j) {
-        const Disc& a = discs[i];
-        const Disc& b = discs[j];
+    pairCount = 0;
+    auto pairUp = [&](std::uint32_t k, std::uint32_t l) {
+        const Body& a = bodies[k];
+        const Body& b = bodies[l];
         const float dx = a.x - b.x, dz = a.z - b.z;
         const float reach = a.radius + b.radius + 2 * margin;
-        if (dx * dx + dz * dz < reach * reach) pairs.push_back({std::min(i, j), std::max(i, j)});
+        const bool lower = a.index < b.index;
+        pairs[pairCount] = {lower ? a.index : b.index, lower ? b.index : a.index};
+        local[pairCount] = {lower ? k : l, lower ? l : k};
+        pairCount += dx * dx + dz * dz < reach * reach;
     };
     for (int z = 0; z < depth; ++z)
         for (int x = 0; x < width; ++x) {
             const std::size_t c = std::size_t(z) * std::size_t(width) + std::size_t(x);
-            for (std::uint32_t k = start[c]; k < start[c + 1]; ++k) {
-                const std::uint32_t i = members[k];
-                for (std::uint32_t l = k + 1; l < start[c + 1]; ++l) pairUp(i, members[l]);
-                for (const auto& o : after) {
-                    const int nx = x + o[0], nz = z + o[1];
-                    if (nx < 0 || nx >= width || nz >= depth) continue;
-                    const std::size_t n = std::size_t(nz) * std::size_t(width) + std::size_t(nx);
-                    for (std::uint32_t l = start[n]; l < start[n + 1]; ++l) pairUp(i, members[l]);
+            const std::uint32_t first = start[c], end = start[c + 1];
+            if (first == end) continue;
+            std::uint32_t cells[4][2];
+            int around = 0;
+            std::size_t aroundCount = 0;
+            for (const auto& o : after) {
+                const int nx = x + o[0], nz = z + o[1];
+                if (nx < 0 || nx >= width || nz >= depth) continue;
+                const std::size_t n = std::size_t(nz) * std::size_t(width) + std::size_t(nx);
+                if (start[n] == start[n + 1]) continue;
+                cells[around][0] = start[n];
+                cells[around][1] = start[n + 1];
+                aroundCount += start[n + 1] - start[n];
+                ++around;
+            }
+            for (std::uint32_t k = first; k < end; ++k) {
+                if (const std::size_t most = pairCount + (end - k - 1) + aroundCount; most > pairs.size()) {
+                    pairs.resize(std::max(2 * pairs.size(), most));
+                    local.resize(pairs.size());
                 }
+                for (std::uint32_t l = k + 1; l < end; ++l) pairUp(k, l);
+                for (int n = 0; n < around; ++n)
+                    for (std::uint32_t l = cells[n][0]; l < cells[n][1]; ++l) pairUp(k, l);
             }
         }
     return true;
+}
+
+void CrowdSeparation::gather(const std::vector<Disc>& discs) {
+    bodies.resize(members.size());
+    for (std::size_t k = 0; k < members.size(); ++k) {
+        const std::uint32_t i = members[k];
+        const Disc& d = discs[i];
+        bodies[k] = {d.x, d.z, d.radius, movedIn.size() == discs.size() ? movedIn[i] : -1, anchor[i].x,
+                     anchor[i].z, i};
+    }
+}
+
+void CrowdSeparation::scatter(std::vector<Disc>& discs) const {
+    for (const Body& b : bodies) {
+        discs[b.index].x = b.x;
+        discs[b.index].z = b.z;
+    }
 }
 
 float CrowdSeparation::largestOf(const std::vector<Disc>& discs) {
@@ -86,11 +122,11 @@ float CrowdSeparation::largestOf(const std::vector<Disc>& discs) {
     return largest;
 }
 
-const std::vector<CrowdSeparation::Pair>& CrowdSeparation::neighbours(const std::vector<Disc>& discs) {
+std::span<const CrowdSeparation::Pair> CrowdSeparation::neighbours(const std::vector<Disc>& discs) {
     const float largest = largestOf(discs);
     handedOut = discs.size() >= 2 && largest > 0 && findPairs(discs, largest, marginOfLargest * largest);
-    if (!handedOut) pairs.clear();
-    return pairs;
+    if (!handedOut) pairCount = 0;
+    return {pairs.data(), pairCount};
 }
 
 void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations, float leastProgress) {
@@ -105,27 +141,36 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations, float l
     // are found again, a few passes on; the passes stop early only on pairs found since.
     // Pairs handed out for steering serve while the discs keep within the margin, which the radii
     // do not change: the caller keeps them.
-    auto drifted = [&](std::uint32_t i) {
-        const float dx = discs[i].x - anchor[i].x, dz = discs[i].z - anchor[i].z;
+    auto drifted = [&](const Body& b) {
+        const float dx = b.x - b.ax, dz = b.z - b.az;
         return dx * dx + dz * dz > margin * margin;
     };
     bool stale = !reuse;
-    for (std::uint32_t i = 0; !stale && i < discs.size(); ++i) stale = drifted(i);
+    for (std::uint32_t i = 0; !stale && i < discs.size(); ++i) {
+        const float dx = discs[i].x - anchor[i].x, dz = discs[i].z - anchor[i].z;
+        stale = dx * dx + dz * dz > margin * margin;
+    }
+    if (!stale) gather(discs);
     int found = 0;
     float lastDepth = INFINITY;
     for (int pass = 0; pass < iterations; ++pass) {
         if (stale && (pass == 0 || pass - found >= passesPerSearch)) {
+            if (pass > 0) {
+                scatter(discs);
+                for (const Body& b : bodies) movedIn[b.index] = b.movedIn;
+            }
             if (!findPairs(discs, largest, margin)) return;
             found = pass;
             stale = false;
         }
         bool overlapping = false;
         float depth = 0;
-        for (const Pair& p : pairs) {
+        for (std::size_t e = 0; e < pairCount; ++e) {
+            const Pair p = local[e];
+            Body& a = bodies[p.a];
+            Body& b = bodies[p.b];
             // A pair whose discs stood still since its last visit was left apart then.
-            if (pass > 0 && movedIn[p.a] < pass - 1 && movedIn[p.b] < pass - 1) continue;
-            Disc& a = discs[p.a];
-            Disc& b = discs[p.b];
+            if (pass > 0 && a.movedIn < pass - 1 && b.movedIn < pass - 1) continue;
             float dx = a.x - b.x, dz = a.z - b.z;
             const float want = a.radius + b.radius;
             const float d2 = dx * dx + dz * dz;
@@ -137,7 +182,7 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations, float l
             depth += gap;
             if (d < 1e-4f) {
                 // The golden angle spreads a stack of many evenly.
-                const float angle = 2.3999632f * float(p.a + 1) + 0.7f * float(p.b);
+                const float angle = 2.3999632f * float(a.index + 1) + 0.7f * float(b.index);
                 dx = std::cos(angle);
                 dz = std::sin(angle);
                 d = 1;
@@ -149,13 +194,14 @@ void CrowdSeparation::separate(std::vector<Disc>& discs, int iterations, float l
             a.z += dz * half;
             b.x -= dx * half;
             b.z -= dz * half;
-            movedIn[p.a] = movedIn[p.b] = pass;
-            stale = stale || drifted(p.a) || drifted(p.b);
+            a.movedIn = b.movedIn = pass;
+            stale = stale || drifted(a) || drifted(b);
         }
-        if (!overlapping && !stale) return;
-        if (leastProgress > 0 && pass >= minPasses && depth > (1 - leastProgress) * lastDepth) return;
+        if (!overlapping && !stale) break;
+        if (leastProgress > 0 && pass >= minPasses && depth > (1 - leastProgress) * lastDepth) break;
         lastDepth = depth;
     }
+    scatter(discs);
 }
 
 }  // namespace platform

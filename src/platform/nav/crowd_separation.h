@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace platform {
@@ -24,7 +25,7 @@ public:
 
     // The pairs within their radii and the largest radius of each other, for steering before the
     // discs move; a `separate` of the same discs moved since starts from them.
-    const std::vector<Pair>& neighbours(const std::vector<Disc>& discs);
+    std::span<const Pair> neighbours(const std::vector<Disc>& discs);
 
     // Moves `discs` in place, leaving at most slivers of overlap (2% of a pair's radii); discs at no
     // finite place are left alone. With `leastProgress`, the passes also stop once one takes off
@@ -36,19 +37,33 @@ private:
     struct Place {
         float x, z;
     };
+    // A disc as the passes work on it, the discs laid out cell by cell so that a pair's two lie
+    // near each other in memory; `index` is its place in the caller's list.
+    struct Body {
+        float x, z, radius;
+        int movedIn;      // the last pass it moved in; -1 for none
+        float ax, az;     // where it was when the pairs were found
+        std::uint32_t index;
+    };
 
     // The pairs within their radii and twice `margin` of each other, cell by cell; false when no
     // disc is at a finite place.
     bool findPairs(const std::vector<Disc>& discs, float largest, float margin);
     static float largestOf(const std::vector<Disc>& discs);
+    // Copies the discs into `bodies` in cell order and back.
+    void gather(const std::vector<Disc>& discs);
+    void scatter(std::vector<Disc>& discs) const;
 
-    std::vector<Pair> pairs;
+    // pairs[0 .. pairCount) in the caller's indices; local[0 .. pairCount) the same in cell order.
+    std::vector<Pair> pairs, local;
+    std::size_t pairCount = 0;
     std::vector<Place> anchor;  // where each disc was when the pairs were found
-    std::vector<int> movedIn;   // the last pass each disc moved in; -1 for none
+    std::vector<int> movedIn;   // the last pass each disc moved in, while the bodies are laid out anew
     // The grid the pairs are found with: cell c holds members[start[c] .. start[c + 1]).
     std::vector<std::uint32_t> start, next, members;
-    std::vector<int> home;   // each disc's cell; -1 for a disc at no finite place
-    bool handedOut = false;  // the pairs are the ones `neighbours` gave
+    std::vector<int> home;     // each disc's cell; -1 for a disc at no finite place
+    std::vector<Body> bodies;  // members' discs in cell order
+    bool handedOut = false;    // the pairs are the ones `neighbours` gave
 };
 
 }  // namespace platform

@@ -319,7 +319,7 @@ void NavCrowd::update(float dt) {
         discSlots.push_back(int(i));
         moving.push_back({w.velocity, w.hasTarget});
     }
-    const std::vector<CrowdSeparation::Pair>& pairs = separation.neighbours(discs);
+    const std::span<const CrowdSeparation::Pair> pairs = separation.neighbours(discs);
     // Each walker's neighbours within half their radii of touching, in the order of the pairs.
     near.clear();
     contactStart.assign(discs.size() + 1, 0);
