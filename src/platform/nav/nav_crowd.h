@@ -55,18 +55,19 @@ public:
 private:
     static constexpr int maxCorners = 4;
 
-    struct Walker {
+    // What the passes over the crowd after steering read lies in the first cache line.
+    struct alignas(64) Walker {
         Vector3 position, velocity, desired;
         Settings settings;
-        Vector3 target;
-        dtPolyRef targetRef = 0;
         bool active = false;
         bool hasTarget = false;
+        bool avoiding = false;      // stopped short by neighbours, heading off its way by `turn`
         bool partial = false;       // the path ends short of the target; searched on near its end
+        float turn = 0, pace = 1;
         bool remeshed = false;      // the mesh changed since the corridor was made
         bool cornersFresh = false;  // found on the corridor as it is
-        bool avoiding = false;      // stopped short by neighbours, heading off its way by `turn`
-        float turn = 0, pace = 1;
+        Vector3 target;
+        dtPolyRef targetRef = 0;
         Vector3 cornersFrom;  // where they were found
         int cornerCount = 0;
         float corners[3 * maxCorners] = {};
