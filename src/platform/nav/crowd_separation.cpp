@@ -103,8 +103,9 @@ void CrowdSeparation::gather(const std::vector<Disc>& discs) {
     for (std::size_t k = 0; k < members.size(); ++k) {
         const std::uint32_t i = members[k];
         const Disc& d = discs[i];
-        bodies[k] = {d.x, d.z, d.radius, movedIn.size() == discs.size() ? movedIn[i] : -1, anchor[i].x,
-                     anchor[i].z, i};
+        // Between passes the discs keep the passes they last moved in; a search for steering has none.
+        const int moved = i < movedIn.size() ? movedIn[i] : -1;
+        bodies[k] = {d.x, d.z, d.radius, moved, anchor[i].x, anchor[i].z, i};
     }
 }
 

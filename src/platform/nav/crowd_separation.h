@@ -41,8 +41,8 @@ private:
     // near each other in memory; `index` is its place in the caller's list.
     struct Body {
         float x, z, radius;
-        int movedIn;      // the last pass it moved in; -1 for none
-        float ax, az;     // where it was when the pairs were found
+        int movedIn;   // the last pass it moved in; -1 for none
+        float ax, az;  // where it was when the pairs were found
         std::uint32_t index;
     };
 

@@ -61,8 +61,8 @@ private:
         Settings settings;
         bool active = false;
         bool hasTarget = false;
-        bool avoiding = false;      // stopped short by neighbours, heading off its way by `turn`
-        bool partial = false;       // the path ends short of the target; searched on near its end
+        bool avoiding = false;  // stopped short by neighbours, heading off its way by `turn`
+        bool partial = false;   // the path ends short of the target; searched on near its end
         float turn = 0, pace = 1;
         bool remeshed = false;      // the mesh changed since the corridor was made
         bool cornersFresh = false;  // found on the corridor as it is

@@ -48,7 +48,8 @@ float flatDistanceSq(Vector3 a, Vector3 b) { return (a.x - b.x) * (a.x - b.x) + 
 Quaternion lookAlong(Vector3 f) {
     if (f.sqrMagnitude() < 1e-12f) return Quaternion::identity();
     Vector3 r = Vector3::cross(Vector3::up(), f);
-    if (r.sqrMagnitude() < 1e-12f) r = Vector3::cross(std::abs(f.z) < 0.9f ? Vector3::forward() : Vector3::right(), f);
+    if (r.sqrMagnitude() < 1e-12f)
+        r = Vector3::cross(std::abs(f.z) < 0.9f ? Vector3::forward() : Vector3::right(), f);
     r = r.normalized();
     const Vector3 u = Vector3::cross(f, r);
     const float m00 = r.x, m01 = u.x, m02 = f.x;
