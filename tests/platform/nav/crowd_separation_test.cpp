@@ -87,15 +87,17 @@ TEST(CrowdSeparation, RepeatsExactly) {
 }
 
 TEST(CrowdSeparation, AJammedCrowdComesOutToTheSameBitsAsItAlwaysHas) {
-    // Discs packed tighter than they fit, with their indices scattered over the crowd, walked and
-    // pushed apart frame after frame (with and without the pairs handed out for steering first),
-    // one of them at no finite place. The bits pin the order the pairs are met in: a faster search
-    // or layout must leave them as they are.
+    // Discs packed tighter than they fit, with their indices scattered over the crowd, three stacks
+    // among them, walked and pushed apart frame after frame (with and without the pairs handed out
+    // for steering first), one of them at no finite place. The bits, as the plain search in index
+    // order gave them, pin the order the pairs are met in: a faster search or layout keeps them.
     platform::Random random(7);
     Discs discs;
     for (int i = 0; i < 700; ++i)
         discs.push_back({random.range(-10.0f, 10.0f), random.range(-10.0f, 10.0f), i % 3 ? 0.45f : 0.35f});
     discs[123].x = NAN;
+    // Stacks push their discs far past where their neighbours were looked for within a frame.
+    for (int i = 0; i < 60; ++i) discs[std::size_t(200 + i)] = {float(i / 20) * 6 - 6, 2, 0.45f};
     CrowdSeparation s;
     std::uint64_t hash = 14695981039346656037ull;
     for (int frame = 0; frame < 40; ++frame) {
@@ -104,12 +106,13 @@ TEST(CrowdSeparation, AJammedCrowdComesOutToTheSameBitsAsItAlwaysHas) {
             d.x += random.range(-0.06f, 0.06f) - 0.01f * d.x;
             d.z += random.range(-0.06f, 0.06f) - 0.01f * d.z;
         }
-        s.separate(discs, 12, 0.2f);
+        // Every third frame without the stop on slow progress, so the passes run on past a search.
+        s.separate(discs, 12, frame % 3 ? 0.2f : 0);
         for (const auto& d : discs)
             for (float f : {d.x, d.z}) {
                 hash ^= std::bit_cast<std::uint32_t>(f);
                 hash *= 1099511628211ull;
             }
     }
-    EXPECT_EQ(hash, 17002682689749455552ull);
+    EXPECT_EQ(hash, 3824861827694158695ull);
 }
