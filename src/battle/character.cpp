@@ -196,20 +196,10 @@ bool Character::holdsTarget() const {
 
 void Character::findCurrentTarget() {
     if (holdsTarget()) return;
-    // The plain scan over the scene's own list: most searchers here lost a target at their side and
-    // stop early, long before the list's end.
-    const Vector3 from = transform().position();
-    float best = std::numeric_limits<float>::infinity();
-    int chosen = TargetIndex::none, at = 0;
-    GameObject* found = nullptr;
-    scene().forEachWithTag(attackTag, [&](GameObject& candidate) {
-        const int before = chosen;
-        bool over = TargetIndex::take(TargetIndex::sqrDistance(candidate.transform().position(), from), at++,
-                                      best, chosen);
-        if (chosen != before) found = &candidate;
-        return !over;
-    });
-    if (found) currentTarget = found;
+    Shared& s = shared(app());
+    if (GameObject* found = s.lostTargets.choose(scene(), attackTag, transform().position(), currentTarget,
+                                                 s.targetSearch == TargetSearch::Index))
+        currentTarget = found;
 }
 
 bool Character::settledAgainst(std::uint64_t version) const {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "battle/candidate_lists.h"
+#include "battle/lost_target_search.h"
 #include "platform/anim/animator_parameter.h"
 #include "platform/audio/audio_clip.h"
 #include "platform/core/vector3.h"
@@ -47,6 +48,8 @@ public:
         TargetSearch targetSearch = TargetSearch::Index;
         // Kept from one death's search to the next: deaths in one frame mostly find nothing moved.
         CandidateLists candidates;
+        // Units that lost their target search through it, one index per tag serving a frame.
+        LostTargetSearch lostTargets;
     };
     static Shared& shared(platform::App& app);
 

@@ -1,5 +1,7 @@
 #include "battle/target_candidates.h"
 
+#include <algorithm>
+
 #include "platform/scene/game_object.h"
 #include "platform/scene/scene.h"
 
@@ -13,13 +15,29 @@ void TargetCandidates::gather(const Scene& scene, std::string_view tag, bool ind
     objects.clear();
     positions.clear();
     serials.clear();
+    hangsFromRoots = true;
+    parentList.clear();
     scene.forEachWithTag(tag, [&](GameObject& o) {
         objects.emplace_back(&o);
         positions.push_back(o.transform().position());
+        if (const Transform* parent = o.transform().parent(); parent && hangsFromRoots) noteParent(*parent);
         serials.push_back(o.serial());
         return true;
     });
     if (indexed) index.build(positions);
+}
+
+void TargetCandidates::noteParent(const Transform& parent) {
+    // Children mostly share one parent, and many parents are not worth a look each.
+    constexpr std::size_t mostParents = 16;
+    if (!parentList.empty() && parentList.back() == &parent) return;
+    if (std::find(parentList.begin(), parentList.end(), &parent) != parentList.end()) return;
+    if (parent.parent() || parentList.size() == mostParents) {
+        hangsFromRoots = false;
+        parentList.clear();
+        return;
+    }
+    parentList.push_back(&parent);
 }
 
 bool TargetCandidates::matches(const Scene& scene, std::string_view tag, bool indexedSearch) const {

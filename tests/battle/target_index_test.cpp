@@ -97,6 +97,8 @@ namespace {
 struct BattleRun {
     std::uint64_t hash = 0;
     std::size_t deployed = 0, fallen = 0;
+    // Searches by units that had lost their target, and the indexes built for them.
+    std::uint64_t lostSearches = 0, lostBuilds = 0;
 };
 
 BattleRun fight(Character::TargetSearch search, std::uint64_t seed, int units, int frames) {
@@ -133,6 +135,8 @@ BattleRun fight(Character::TargetSearch search, std::uint64_t seed, int units, i
     run.deployed = deployed.size();
     for (const Ref<GameObject>& unit : deployed) run.fallen += unit ? 0 : 1;
     run.hash = battle::unitStateHash(app.scene());
+    run.lostSearches = Character::shared(app).lostTargets.searches();
+    run.lostBuilds = Character::shared(app).lostTargets.builds();
     return run;
 }
 
@@ -148,6 +152,13 @@ TEST(TargetSearchModes, GiveTheSameBattleToTheBit) {
             EXPECT_GT(indexed.fallen, indexed.deployed / 10);
             EXPECT_EQ(indexed.hash, reference.hash);
             EXPECT_EQ(indexed.fallen, reference.fallen);
+            // Units that lose their target in their own update search too, and an index serves
+            // several of those searches.
+            EXPECT_GT(indexed.lostSearches, 0u);
+            EXPECT_EQ(indexed.lostSearches, reference.lostSearches);
+            EXPECT_GT(indexed.lostBuilds, 0u);
+            EXPECT_LT(indexed.lostBuilds, indexed.lostSearches);
+            EXPECT_EQ(reference.lostBuilds, 0u);
         }
 }
 

@@ -12,6 +12,7 @@ void ObjectIndex::insert(const std::string& key, GameObject& object, bool active
     Bucket& bucket = it->second;
     Place& place = object.*placeOf;
     place.bucket = &bucket;
+    changed(bucket);
     auto& list = bucket.objects;
     Entry entry{&object, &object.transform(), object.objectHandle(), active};
     GameObject* last = nullptr;
@@ -39,6 +40,7 @@ void ObjectIndex::erase(GameObject& object) {
     place.bucket = nullptr;
     bucket->objects[place.slot] = Entry{};
     ++bucket->holes;
+    changed(*bucket);
     if (bucket->holes == bucket->objects.size()) {
         if (bucket->holeyAt != SIZE_MAX) {
             holey[bucket->holeyAt] = holey.back();
@@ -67,7 +69,11 @@ void ObjectIndex::closeHoles() {
 
 void ObjectIndex::setActive(GameObject& object, bool active) {
     const Place& place = object.*placeOf;
-    if (place.bucket) place.bucket->objects[place.slot].active = active;
+    if (!place.bucket) return;
+    bool& entryActive = place.bucket->objects[place.slot].active;
+    if (entryActive == active) return;
+    entryActive = active;
+    changed(*place.bucket);
 }
 
 const std::vector<ObjectIndex::Entry>* ObjectIndex::find(std::string_view key) const {
@@ -75,10 +81,16 @@ const std::vector<ObjectIndex::Entry>* ObjectIndex::find(std::string_view key) c
     return it == buckets.end() ? nullptr : &it->second.objects;
 }
 
+std::uint64_t ObjectIndex::changeStamp(std::string_view key) const {
+    auto it = buckets.find(key);
+    return it == buckets.end() ? 0 : it->second.stamp;
+}
+
 void ObjectIndex::compact(Bucket& bucket) {
     if (bucket.holes == 0) return;
     std::erase_if(bucket.objects, [](const Entry& e) { return !e.object; });
     bucket.holes = 0;
+    changed(bucket);
     renumber(bucket, 0);
 }
 

@@ -50,10 +50,15 @@ public:
 
     // The key's objects in creation order, with empty places. Valid until the index changes.
     const std::vector<Entry>* find(std::string_view key) const;
+    // Stamped anew on every change of the key's list (an object in or out, switched on or off, the
+    // list closed up), from one count of the whole index, so that a list that goes and is made again
+    // never shows an earlier stamp; 0 while the key has no list.
+    std::uint64_t changeStamp(std::string_view key) const;
 
 private:
     void compact(Bucket& bucket);
     void renumber(Bucket& bucket, std::size_t from);
+    void changed(Bucket& bucket);
 
     Place GameObject::*placeOf;
     struct KeyHash {
@@ -63,6 +68,7 @@ private:
     // Node-based, so a Bucket stays where it is while other keys come and go.
     std::unordered_map<std::string, Bucket, KeyHash, std::equal_to<>> buckets;
     std::vector<Bucket*> holey;  // buckets with holes past half, each listed once
+    std::uint64_t lastStamp = 0;
 };
 
 struct ObjectIndex::Bucket {
@@ -71,6 +77,9 @@ struct ObjectIndex::Bucket {
     std::size_t holes = 0;
     // Place in the index's list of buckets to close up, or none.
     std::size_t holeyAt = SIZE_MAX;
+    std::uint64_t stamp = 0;
 };
+
+inline void ObjectIndex::changed(Bucket& bucket) { bucket.stamp = ++lastStamp; }
 
 }  // namespace platform

@@ -123,6 +123,12 @@ public:
     // walks that want only where the objects are and need not touch the objects' own memory.
     template <class Visit>
     void forEachPlacedWithTag(std::string_view tag, Visit&& visit) const;
+    // Changes whenever the tag's list as forEachWithTag walks it may have changed: an object of the
+    // tag made, destroyed, switched on or off, retagged; never goes back to an earlier value.
+    std::uint64_t tagChanges(std::string_view tag) const { return byTag.changeStamp(tag); }
+    // Counts the changes that can move a root object in the world: a root's position set, and any
+    // reparenting. While it and a tag's changes stay put, the tag's roots stay where they are.
+    std::uint64_t rootMoves() const { return rootMoveCount; }
     template <class T>
     T* findObjectOfType() const;
     template <class T>
@@ -166,6 +172,7 @@ public:
     void renamed(GameObject& object);
     void retagged(GameObject& object);
     void reparented(Transform& child, bool wasActiveInHierarchy);
+    void rootMoved() { ++rootMoveCount; }
     // Removes every object that is neither persistent nor under one of `loaded` (the roots of the
     // scene replacing them), at once (scene loads); refused during a pass, as destroyNow is.
     void clearForLoad(std::string newSceneName, const std::vector<Ref<GameObject>>& loaded = {});
@@ -233,6 +240,7 @@ private:
     ObjectIndex byName;
     ObjectIndex byTag;
     int passDepth = 0;
+    std::uint64_t rootMoveCount = 0;
 };
 
 template <class Visit>

@@ -36,16 +36,23 @@ void Transform::setRotation(Quaternion world) {
 void Transform::setLocalPosition(Vector3 v) {
     localPos = v;
     markDirty();
+    ++childPlacementCount;
+    if (parentTransform)
+        ++parentTransform->childPlacementCount;
+    else
+        gameObject().scene().rootMoved();
 }
 
 void Transform::setLocalRotation(Quaternion q) {
     localRot = q.normalized();
     markDirty();
+    ++childPlacementCount;
 }
 
 void Transform::setLocalScale(Vector3 v) {
     localScl = v;
     markDirty();
+    ++childPlacementCount;
 }
 
 Vector3 Transform::transformPoint(Vector3 local) const {
@@ -105,6 +112,7 @@ void Transform::setParent(Transform* newParent, bool keepWorldPlacement) {
             setLocalScale(worldS);
         }
     }
+    gameObject().scene().rootMoved();
     gameObject().scene().reparented(*this, wasActive);
 }
 

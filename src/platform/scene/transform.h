@@ -61,6 +61,10 @@ public:
     Vector3 transformPoint(Vector3 local) const;
     Vector3 inverseTransformPoint(Vector3 world) const;
 
+    // Changes whenever this transform's children may move in the world through a change here: its
+    // own position, rotation or scale set, or a child's local position.
+    std::uint64_t childPlacement() const { return childPlacementCount; }
+
     Transform* parent() const { return parentTransform; }
     // With keepWorldPlacement the object stays where it is in the world; otherwise its local values
     // are kept and it moves with the new parent. A parent inside this object's own subtree is refused.
@@ -87,6 +91,7 @@ private:
     Vector3 localScl = Vector3::one();
     Transform* parentTransform = nullptr;
     std::vector<Transform*> children;
+    std::uint64_t childPlacementCount = 0;
 
     mutable bool dirty = true;
     // Bumped each time the world values below are recomputed; what the parent's count was then.
