@@ -39,7 +39,8 @@ class Character final : public platform::Behaviour {
 public:
     // How a search finds its choice; both give the same choice, bit for bit.
     enum class TargetSearch {
-        // A grid of the candidates built once per search of every unit.
+        // A grid of the candidates built once per search of every unit, and one kept for units that
+        // lost their target while the candidates stay as they were.
         Index,
         // Every candidate looked at in list order.
         Reference,
