@@ -18,6 +18,7 @@
 #include "platform/scene/component.h"
 #include "platform/scene/component_types.h"
 #include "platform/scene/field_setter.h"
+#include "platform/scene/scene.h"
 #include "platform/time/routine.h"
 
 namespace platform {
@@ -45,7 +46,8 @@ struct OperationInfo {
 struct TypeInfo {
     std::string name;
     std::type_index type = typeid(void);
-    std::function<std::unique_ptr<Component>()> create;  // empty for records
+    // Made in the scene's pool for the class, to be attached at once; null for records.
+    ComponentPtr (*create)(Scene&) = nullptr;
     std::function<void*(Component*)> cast;               // from the component to the registered class
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
@@ -251,7 +253,7 @@ template <class T>
 void TypeRegistry::add(std::string name) {
     static_assert(std::is_base_of_v<Component, T>, "add<T> registers components; use addRecord for records");
     TypeInfo& info = insert(std::move(name), typeid(T));
-    info.create = [] { return std::unique_ptr<Component>(std::make_unique<T>()); };
+    info.create = [](Scene& scene) { return scene.newComponent<T>(); };
     info.cast = [](Component* c) -> void* { return static_cast<T*>(c); };
     if constexpr (Described<T>) {
         TypeBuilder<T> builder(*this, info);

@@ -47,6 +47,7 @@ private:
     friend class Scene;
     friend class GameObject;
     friend class Behaviour;
+    friend struct ComponentDelete;
     GameObject* owner = nullptr;
     // The owner's transform and whether the owner is active in the hierarchy, kept here as well:
     // the frame's hot loops read them for thousands of components and would otherwise touch every
@@ -57,8 +58,8 @@ private:
     Behaviour* asBehaviour = nullptr;
     const TypeInfo* type = nullptr;
     bool hasAwoken = false;
-    // The scene's record of this component's exact class (none for a transform), and the place in
-    // its list of members.
+    // The scene's record of this component's exact class, whose pool holds it (none for a
+    // transform), and the place in its list of members.
     ComponentKind* kind = nullptr;
     std::size_t kindSlot = 0;
 };

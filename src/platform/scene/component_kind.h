@@ -1,17 +1,25 @@
 #pragma once
 
+#include <memory>
 #include <typeinfo>
 #include <utility>
 #include <vector>
 
 #include "platform/scene/component.h"
+#include "platform/scene/component_pool.h"
 
 namespace platform {
 
 // The components of one exact class in a scene, and which classes that one was found to derive
 // from, so that a look-up by type casts once per class and type asked for, not once per component.
+// Its members live in its pool.
 class ComponentKind {
 public:
+    // For a class of `size` bytes aligned to `alignment`.
+    ComponentKind(std::size_t size, std::size_t alignment) : pool(size, alignment) {}
+    ComponentKind(const ComponentKind&) = delete;
+    ComponentKind& operator=(const ComponentKind&) = delete;
+
     // In creation order, so that look-ups need not sort them. A leaving member leaves a null
     // place, closed up by the scene at the end of a frame once the holes are half the list.
     std::vector<Component*> members;
@@ -34,6 +42,16 @@ public:
         known.emplace_back(asked, answer);
         return answer;
     }
+
+    // Destroys a member made in this kind's pool and gives its place back.
+    void release(Component* member) {
+        // The object's own start, which a class with more than one base may not share.
+        void* place = dynamic_cast<void*>(member);
+        std::destroy_at(member);
+        pool.give(place);
+    }
+
+    ComponentPool pool;
 
 private:
     // Few entries: the types game code asks of one class.

@@ -10,8 +10,8 @@ namespace platform {
 class Component;
 class ComponentKind;
 
-// Frees a component, except the transform, which lives inside its object so that an object and its
-// placement are one allocation.
+// Frees a component into its kind's pool, except the transform, which lives inside its object so that
+// an object and its placement are one allocation.
 struct ComponentDelete {
     void operator()(Component* component) const;
 };

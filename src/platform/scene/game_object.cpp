@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/scene/component_kind.h"
 #include "platform/scene/object_names.h"
 #include "platform/scene/scene.h"
 
@@ -31,7 +32,8 @@ std::string GameObject::path() const {
 }
 
 void ComponentDelete::operator()(Component* component) const {
-    if (component != &component->gameObject().transform()) std::default_delete<Component>()(component);
+    // The transform, the one component without a kind, lives inside its object.
+    if (ComponentKind* kind = component->kind) kind->release(component);
 }
 
 Scene& Component::scene() const { return owner->scene(); }

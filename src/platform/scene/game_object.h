@@ -90,8 +90,8 @@ namespace platform {
 template <class T>
 T& GameObject::addComponent() {
     static_assert(std::is_base_of_v<Component, T>, "addComponent needs a Component type");
-    auto component = std::make_unique<T>();
-    T& ref = *component;
+    ComponentPtr component = owningScene->newComponent<T>();
+    T& ref = static_cast<T&>(*component);
     owningScene->attachComponent(*this, std::move(component), typeid(T), true);
     return ref;
 }

@@ -83,19 +83,17 @@ GameObject& Scene::instantiate(const TemplateRef& tmpl, Transform* parent) {
     return directory.service<SceneSource>().instantiate(*tmpl, nullptr, nullptr, parent);
 }
 
-Component& Scene::attachComponent(GameObject& owner, std::unique_ptr<Component> component,
-                                  std::type_index type, bool awakeNow) {
+Component& Scene::attachComponent(GameObject& owner, ComponentPtr component, std::type_index type,
+                                  bool awakeNow) {
     Component& c = *component;
     c.registerIn(table, nextSerial++);
     c.owner = &owner;
     c.ownerTransform = &owner.transform();
     c.ownerActive = owner.hierarchyActive;
     c.type = types.typeOf(type);
-    // By the exact class, which all of a kind's members must share; a map's values stay where
-    // they are as it grows.
-    ComponentKind& kind = byType[std::type_index(typeid(c))];
-    owner.componentList.push_back(ComponentPtr(component.release()), &kind);
-    c.kind = &kind;
+    // The kind of its exact class, whose pool made it.
+    ComponentKind& kind = *c.kind;
+    owner.componentList.push_back(std::move(component), &kind);
     c.kindSlot = kind.members.size();
     kind.members.push_back(&c);
     if (auto* b = c.asBehaviour) {
@@ -258,6 +256,11 @@ std::vector<Component*> Scene::componentsOfType(bool (*matches)(const ComponentK
 const ComponentKind* Scene::exactKind(std::type_index type) const {
     auto it = byType.find(type);
     return it == byType.end() ? nullptr : &it->second;
+}
+
+ComponentKind& Scene::kindFor(std::type_index type, std::size_t size, std::size_t alignment) {
+    // A map's values stay where they are as it grows.
+    return byType.try_emplace(type, size, alignment).first->second;
 }
 
 Component* Scene::firstOfType(bool (*matches)(const ComponentKind&, Component&)) const {

@@ -14,6 +14,7 @@
 #include "platform/core/quaternion.h"
 #include "platform/core/vector3.h"
 #include "platform/scene/component_kind.h"
+#include "platform/scene/component_list.h"
 #include "platform/scene/object_index.h"
 #include "platform/scene/object_pool.h"
 #include "platform/scene/ref.h"
@@ -165,8 +166,10 @@ public:
     void flushDestroyed();
 
     // Used by GameObject, Transform and the content builder.
-    Component& attachComponent(GameObject& owner, std::unique_ptr<Component> component, std::type_index type,
-                               bool awakeNow);
+    // A T made in the pool of its class, to be attached at once.
+    template <class T>
+    ComponentPtr newComponent();
+    Component& attachComponent(GameObject& owner, ComponentPtr component, std::type_index type, bool awakeNow);
     void awakeTree(GameObject& root);
     void setActive(GameObject& object, bool active);
     void renamed(GameObject& object);
@@ -205,6 +208,7 @@ private:
     Component* firstOfType(bool (*matches)(const ComponentKind&, Component& sample)) const;
     // The kind of exactly this class, the only one a final class's look-up can match; null if none.
     const ComponentKind* exactKind(std::type_index type) const;
+    ComponentKind& kindFor(std::type_index type, std::size_t size, std::size_t alignment);
 
     // One frame callback on every started, enabled and active behaviour, in list order.
     template <void (Behaviour::*callback)()>
@@ -219,8 +223,9 @@ private:
     RoutineScheduler& scheduler;
     std::string sceneName;
     std::uint64_t nextSerial = 1;
-    // Declared before the objects, so that it outlives them.
+    // Declared before the objects, so that they outlive them: the kinds hold the components' pools.
     ObjectPool<GameObject> objectPool;
+    std::unordered_map<std::type_index, ComponentKind> byType;
     // Creation order. A destroyed object or behaviour leaves a null place, closed up at the end of a
     // frame once the holes are half the list, so that each destruction costs constant time.
     std::vector<ObjectList::Slot> allObjects;
@@ -236,12 +241,27 @@ private:
     std::size_t behaviourHoles = 0;
     StartQueue starts;
     std::vector<ObjectTable::Handle> destroyQueue;
-    std::unordered_map<std::type_index, ComponentKind> byType;
     ObjectIndex byName;
     ObjectIndex byTag;
     int passDepth = 0;
     std::uint64_t rootMoveCount = 0;
 };
+
+template <class T>
+ComponentPtr Scene::newComponent() {
+    static_assert(std::is_base_of_v<Component, T>, "the scene makes components only");
+    ComponentKind& kind = kindFor(typeid(T), sizeof(T), alignof(T));
+    void* place = kind.pool.take();
+    T* component;
+    try {
+        component = ::new (place) T();
+    } catch (...) {
+        kind.pool.give(place);
+        throw;
+    }
+    component->kind = &kind;
+    return ComponentPtr(component);
+}
 
 template <class Visit>
 void Scene::forEachWithTag(std::string_view tag, Visit&& visit) const {
