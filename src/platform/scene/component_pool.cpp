@@ -1,7 +1,5 @@
 #include "platform/scene/component_pool.h"
 
-#include <sys/mman.h>
-
 #include <algorithm>
 #include <new>
 
@@ -10,9 +8,11 @@
 namespace platform {
 
 namespace {
-// Chunks start small, since most classes have a few members, and double up to one huge page.
+// Chunks start small, since most classes have a few members, and double up to a size that keeps
+// the waste of a class's last chunk small beside a battle's memory. Asking the kernel for huge pages
+// on the largest made no difference measured at 5,000 units, so they are ordinary memory.
 constexpr std::size_t firstChunkBytes = 16 * 1024;
-constexpr std::size_t hugePage = 2 * 1024 * 1024;
+constexpr std::size_t largestChunkBytes = 2 * 1024 * 1024;
 constexpr std::size_t cacheLine = 64;
 }  // namespace
 
@@ -49,12 +49,11 @@ void ComponentPool::give(void* place) {
 }
 
 void ComponentPool::grow() {
-    std::size_t bytes = chunks.empty() ? firstChunkBytes : std::min(chunks.back().size * 2, hugePage);
+    std::size_t bytes = chunks.empty() ? firstChunkBytes : std::min(chunks.back().size * 2, largestChunkBytes);
     // At least a few members to a chunk, however large the class.
     bytes = std::max(bytes, stride * 4);
-    std::size_t chunkAlignment = std::max({alignment, cacheLine, bytes == hugePage ? hugePage : std::size_t(1)});
+    std::size_t chunkAlignment = std::max(alignment, cacheLine);
     auto* memory = static_cast<std::byte*>(::operator new(bytes, std::align_val_t(chunkAlignment)));
-    if (bytes == hugePage) madvise(memory, bytes, MADV_HUGEPAGE);
     chunks.push_back({memory, bytes, chunkAlignment});
     // Whatever of the last chunk is too little for a member stays unused.
     fresh = memory;
