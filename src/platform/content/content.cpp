@@ -288,7 +288,8 @@ GameObject& Content::build(const TemplateNode& node, Transform* parent, BuildSco
         if (!built.firstSerial) built.firstSerial = go->serial();
         if (!scope.inScene && !scope.root) scope.root = go;
         for (const auto& declared : node.components) {
-            Component& c = scene.attachComponent(*go, declared.type->create(scene), declared.type->type, false);
+            Component& c =
+                scene.attachComponent(*go, declared.type->create(scene), declared.type->type, false);
             if (auto* b = dynamic_cast<Behaviour*>(&c)) b->enabled = declared.enabled;
             for (const auto& [field, setter] : declared.fields)
                 built.fields.push_back({&c, field, &setter, scope.root});

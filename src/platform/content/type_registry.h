@@ -48,7 +48,7 @@ struct TypeInfo {
     std::type_index type = typeid(void);
     // Made in the scene's pool for the class, to be attached at once; null for records.
     ComponentPtr (*create)(Scene&) = nullptr;
-    std::function<void*(Component*)> cast;               // from the component to the registered class
+    std::function<void*(Component*)> cast;  // from the component to the registered class
     std::vector<FieldInfo> fields;
     std::vector<OperationInfo> operations;
 

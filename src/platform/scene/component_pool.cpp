@@ -17,7 +17,8 @@ constexpr std::size_t cacheLine = 64;
 }  // namespace
 
 ComponentPool::ComponentPool(std::size_t size, std::size_t alignment)
-    : stride((std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment), alignment(alignment) {}
+    : stride((std::max<std::size_t>(size, 1) + alignment - 1) / alignment * alignment),
+      alignment(alignment) {}
 
 ComponentPool::~ComponentPool() {
     for (const Chunk& chunk : chunks) {
@@ -49,7 +50,8 @@ void ComponentPool::give(void* place) {
 }
 
 void ComponentPool::grow() {
-    std::size_t bytes = chunks.empty() ? firstChunkBytes : std::min(chunks.back().size * 2, largestChunkBytes);
+    std::size_t bytes =
+        chunks.empty() ? firstChunkBytes : std::min(chunks.back().size * 2, largestChunkBytes);
     // At least a few members to a chunk, however large the class.
     bytes = std::max(bytes, stride * 4);
     std::size_t chunkAlignment = std::max(alignment, cacheLine);

@@ -169,7 +169,8 @@ public:
     // A T made in the pool of its class, to be attached at once.
     template <class T>
     ComponentPtr newComponent();
-    Component& attachComponent(GameObject& owner, ComponentPtr component, std::type_index type, bool awakeNow);
+    Component& attachComponent(GameObject& owner, ComponentPtr component, std::type_index type,
+                               bool awakeNow);
     void awakeTree(GameObject& root);
     void setActive(GameObject& object, bool active);
     void renamed(GameObject& object);

@@ -112,8 +112,8 @@ TEST(ComponentPools, OneClassLiesSideBySideWhicheverWayItsMembersAreMade) {
         if (i % 2 == 0)
             walkers.push_back(&go.addComponent<Walker>());
         else
-            walkers.push_back(
-                static_cast<Walker*>(&scene.attachComponent(go, walkerType->create(scene), typeid(Walker), true)));
+            walkers.push_back(static_cast<Walker*>(
+                &scene.attachComponent(go, walkerType->create(scene), typeid(Walker), true)));
         go.addComponent<Wide>();
     }
     for (std::size_t i = 1; i < walkers.size(); ++i)
