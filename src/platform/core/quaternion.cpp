@@ -26,7 +26,10 @@ Quaternion Quaternion::angleAxis(float degrees, Vector3 axis) {
 }
 
 Quaternion Quaternion::lookRotation(Vector3 forward, Vector3 up) {
-    Vector3 f = forward.normalized();
+    return lookRotationUnit(forward.normalized(), up);
+}
+
+Quaternion Quaternion::lookRotationUnit(Vector3 f, Vector3 up) {
     if (f.sqrMagnitude() < 1e-12f) return identity();
     Vector3 r = Vector3::cross(up, f);
     if (r.sqrMagnitude() < 1e-12f) {

@@ -18,6 +18,8 @@ struct Quaternion {
     // Rotation whose forward (0, 0, 1) is `forward` and whose up is as close to `up` as possible.
     // A zero forward gives the identity.
     static Quaternion lookRotation(Vector3 forward, Vector3 up = Vector3::up());
+    // The same for a forward already of unit length, which is not normalised again.
+    static Quaternion lookRotationUnit(Vector3 unitForward, Vector3 up = Vector3::up());
     // Normalised linear interpolation along the shorter arc; t is clamped to [0, 1].
     static Quaternion lerp(Quaternion a, Quaternion b, float t);
     static float angle(Quaternion a, Quaternion b);

@@ -43,36 +43,6 @@ Vector3 fromFloats(const float* p) { return {p[0], p[1], p[2]}; }
 
 float flatDistanceSq(Vector3 a, Vector3 b) { return (a.x - b.x) * (a.x - b.x) + (a.z - b.z) * (a.z - b.z); }
 
-// What Quaternion::lookRotation gives for a heading already of unit length, without finding its
-// length again: the same steps from there on, so the same bits.
-Quaternion lookAlong(Vector3 f) {
-    if (f.sqrMagnitude() < 1e-12f) return Quaternion::identity();
-    Vector3 r = Vector3::cross(Vector3::up(), f);
-    if (r.sqrMagnitude() < 1e-12f)
-        r = Vector3::cross(std::abs(f.z) < 0.9f ? Vector3::forward() : Vector3::right(), f);
-    r = r.normalized();
-    const Vector3 u = Vector3::cross(f, r);
-    const float m00 = r.x, m01 = u.x, m02 = f.x;
-    const float m10 = r.y, m11 = u.y, m12 = f.y;
-    const float m20 = r.z, m21 = u.z, m22 = f.z;
-    const float trace = m00 + m11 + m22;
-    Quaternion q;
-    if (trace > 0) {
-        const float s = std::sqrt(trace + 1.0f) * 2;
-        q = {(m21 - m12) / s, (m02 - m20) / s, (m10 - m01) / s, 0.25f * s};
-    } else if (m00 > m11 && m00 > m22) {
-        const float s = std::sqrt(1.0f + m00 - m11 - m22) * 2;
-        q = {0.25f * s, (m01 + m10) / s, (m02 + m20) / s, (m21 - m12) / s};
-    } else if (m11 > m22) {
-        const float s = std::sqrt(1.0f + m11 - m00 - m22) * 2;
-        q = {(m01 + m10) / s, 0.25f * s, (m12 + m21) / s, (m02 - m20) / s};
-    } else {
-        const float s = std::sqrt(1.0f + m22 - m00 - m11) * 2;
-        q = {(m02 + m20) / s, (m12 + m21) / s, 0.25f * s, (m10 - m01) / s};
-    }
-    return q.normalized();
-}
-
 struct Bounds {
     Vector3 lo, hi;
 };
@@ -383,7 +353,7 @@ struct NavigationSystem::Impl {
             // Walking straight on, facing as the last step left it, there is nothing to turn.
             if (now == a.placedRotation && Vector3::dot(heading, a.facing) > facingCos) return;
             // The heading is the flat velocity made unit length as lookRotation would make it.
-            Quaternion want = lookAlong(heading);
+            Quaternion want = Quaternion::lookRotationUnit(heading);
             float angle = Quaternion::angle(now, want);
             float turn = a.angularSpeed * dt;
             if (angle > facingTolerance)
