@@ -47,8 +47,9 @@ Scene::~Scene() {
     allObjects.clear();
 }
 
-GameObject& Scene::makeObject(std::string name) {
-    ObjectList::Slot object(objectPool.create(), ObjectRelease{&objectPool});
+GameObject& Scene::makeObject(std::string name, bool part) {
+    ObjectPool<GameObject>& pool = part ? partPool : objectPool;
+    ObjectList::Slot object(pool.create(), ObjectRelease{&pool});
     GameObject& go = *object;
     go.registerIn(table, nextSerial++);
     go.owningScene = this;
@@ -68,7 +69,7 @@ GameObject& Scene::makeObject(std::string name) {
 }
 
 GameObject& Scene::createObject(std::string name, Transform* parent) {
-    GameObject& go = makeObject(std::move(name));
+    GameObject& go = makeObject(std::move(name), parent != nullptr);
     if (parent) go.transform().setParent(parent, false);
     return go;
 }

@@ -194,7 +194,7 @@ private:
         Scene& scene;
     };
 
-    GameObject& makeObject(std::string name);
+    GameObject& makeObject(std::string name, bool part);
     void refreshHierarchyActive(GameObject& object, bool parentActive);
     // On the object, in its components' copies and in the name and tag indexes' copies.
     void setHierarchyActive(GameObject& object, bool active);
@@ -225,7 +225,10 @@ private:
     std::string sceneName;
     std::uint64_t nextSerial = 1;
     // Declared before the objects, so that they outlive them: the kinds hold the components' pools.
+    // Objects made at the top of the hierarchy (units, projectiles) apart from the parts made under
+    // them, so that the passes over units read one tight run of objects and not one in every dozen.
     ObjectPool<GameObject> objectPool;
+    ObjectPool<GameObject> partPool;
     std::unordered_map<std::type_index, ComponentKind> byType;
     // Creation order. A destroyed object or behaviour leaves a null place, closed up at the end of a
     // frame once the holes are half the list, so that each destruction costs constant time.

@@ -1,5 +1,6 @@
 // Components of one class are made side by side in a pool their scene owns, whichever way they are
-// made, reuse the places of those that went, and are all destroyed before their pool goes.
+// made, reuse the places of those that went, and are all destroyed before their pool goes; objects
+// at the top of the hierarchy lie side by side apart from the parts under them.
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,32 @@ TEST(ComponentPools, AClassWhoseComponentPartIsNotAtItsStartGoesBackWhole) {
     Marked* b = &second.addComponent<Marked>();
     EXPECT_EQ(b, a);
     EXPECT_EQ(b->mark, 7u);
+}
+
+// The passes over units read their top objects: those lie side by side, whatever parts each has
+// made under it, and a part reparented to the top goes back to the pool it came from.
+TEST(ComponentPools, TopObjectsLieSideBySideApartFromTheirParts) {
+    App app;
+    Scene& scene = app.scene();
+    std::vector<GameObject*> units;
+    GameObject* loose = nullptr;
+    for (int i = 0; i < 5; ++i) {
+        GameObject& unit = scene.createObject("unit");
+        units.push_back(&unit);
+        for (int p = 0; p < 3; ++p) {
+            GameObject& part = scene.createObject("part", &unit.transform());
+            if (i == 1 && p == 0) loose = &part;
+        }
+    }
+    for (std::size_t i = 1; i < units.size(); ++i)
+        EXPECT_EQ(address(units[i]), address(units[i - 1]) + sizeof(GameObject));
+
+    loose->transform().setParent(nullptr, false);
+    GameObject* gone = loose;
+    scene.destroyNow(*loose);
+    GameObject& part = scene.createObject("part", &units[0]->transform());
+    EXPECT_EQ(&part, gone);
+    EXPECT_EQ(address(&scene.createObject("unit")), address(units.back()) + sizeof(GameObject));
 }
 
 // Every component goes before the scene's pools do, the kept-on-load ones, children and those of
