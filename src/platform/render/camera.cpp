@@ -13,10 +13,15 @@
 namespace platform {
 
 Camera* Camera::main(const Scene& scene) {
-    for (const auto& go : scene.findAllWithTag("MainCamera"))
-        for (Camera* c : go->getComponents<Camera>())
-            if (c->enabled) return c;
-    return nullptr;
+    // Asked each frame by every wounded unit's health bar, so it makes no lists.
+    Camera* found = nullptr;
+    scene.forEachWithTag("MainCamera", [&](const GameObject& go) {
+        go.forEachComponent<Camera>([&](Camera& c) {
+            if (!found && c.enabled) found = &c;
+        });
+        return found == nullptr;
+    });
+    return found;
 }
 
 float Camera::aspect() const {
