@@ -24,7 +24,7 @@ ComponentPool::~ComponentPool() {
     for (const Chunk& chunk : chunks) {
         // The allocator must be free to touch its memory again.
         RAMPARTS_POOL_UNPOISON(chunk.bytes, chunk.size);
-        ::operator delete(chunk.bytes, chunk.size, std::align_val_t(chunk.alignment));
+        ::operator delete(chunk.bytes, std::align_val_t(chunk.alignment));
     }
 }
 
