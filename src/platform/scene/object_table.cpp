@@ -8,18 +8,18 @@ ObjectTable::Handle ObjectTable::add(Object* object) {
         index = freeList.back();
         freeList.pop_back();
     } else {
-        index = std::uint32_t(slots.size());
-        slots.emplace_back();
+        index = std::uint32_t(objects.size());
+        objects.push_back(nullptr);
+        generations.push_back(1);
     }
-    slots[index].object = object;
-    return {index, slots[index].generation};
+    objects[index] = object;
+    return {index, generations[index]};
 }
 
 void ObjectTable::remove(Handle handle) {
     if (get(handle) == nullptr) return;
-    Slot& s = slots[handle.index];
-    s.object = nullptr;
-    ++s.generation;
+    objects[handle.index] = nullptr;
+    ++generations[handle.index];
     freeList.push_back(handle.index);
 }
 

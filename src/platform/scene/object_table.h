@@ -17,25 +17,25 @@ public:
         std::uint32_t generation = 0;
     };
 
-    ObjectTable() : slots(1) {}
+    ObjectTable() : objects(1), generations(1, 1) {}
     ObjectTable(const ObjectTable&) = delete;
     ObjectTable& operator=(const ObjectTable&) = delete;
 
     Handle add(Object* object);
     void remove(Handle handle);
-    Object* get(Handle handle) const {
-        if (handle.index == 0 || handle.index >= slots.size()) return nullptr;
-        const Slot& s = slots[handle.index];
-        return s.generation == handle.generation ? s.object : nullptr;
+    Object* get(Handle handle) const { return alive(handle) ? objects[handle.index] : nullptr; }
+    // Whether the handle still names the object it was made for. Every read of a reference asks
+    // this, thousands of units a frame each asking for several, so it reads the generations alone.
+    bool alive(Handle handle) const {
+        return handle.index != 0 && handle.index < generations.size() &&
+               generations[handle.index] == handle.generation;
     }
-    std::size_t liveCount() const { return slots.size() - 1 - freeList.size(); }
+    std::size_t liveCount() const { return objects.size() - 1 - freeList.size(); }
 
 private:
-    struct Slot {
-        Object* object = nullptr;
-        std::uint32_t generation = 1;
-    };
-    std::vector<Slot> slots;
+    // A slot is its place in both lists: the generations apart, four bytes each.
+    std::vector<Object*> objects;
+    std::vector<std::uint32_t> generations;
     std::vector<std::uint32_t> freeList;
 };
 

@@ -26,7 +26,7 @@ public:
     requires std::derived_from<U, T> Ref(const Ref<U>& other) : Ref(static_cast<T*>(other.get())) {}
 
     // The pointer is kept beside the handle so that a Ref works with a type that is only declared.
-    T* get() const { return table && table->get(handle) ? pointer : nullptr; }
+    T* get() const { return table && table->alive(handle) ? pointer : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
