@@ -54,20 +54,36 @@ public:
     };
     static Shared& shared(platform::App& app);
 
+    // First, side by side: the search of every unit at each death reads these of every unit and
+    // nothing else of it.
+    std::string attackTag;
+    platform::Ref<platform::GameObject> currentTarget;
+
+private:
+    // What this unit's part in a search of every unit left it with, against candidates of that
+    // version: while its place, its target and the target's place are still these, another such
+    // search would leave it the same.
+    struct Settled {
+        std::uint64_t version = 0;
+        platform::Vector3 from;
+        const platform::GameObject* target = nullptr;
+        platform::Vector3 targetAt;
+    };
+    Settled settled;
+
+public:
     float lives = 0;
     // Per second, while the victim is in reach.
     float damage = 0;
     float minAttackDistance = 0;
     float castleStoppingDistance = 0;
     int addGold = 0;
-    std::string attackTag;
     std::string attackCastleTag;
     platform::TemplateRef dieParticles;
     platform::TemplateRef ragdoll;
     platform::AudioClip attackAudio;
     platform::AudioClip runAudio;
     bool selected = false;
-    platform::Ref<platform::GameObject> currentTarget;
     platform::Vector3 castleAttackPosition;
     bool wizard = false;
     platform::Ref<platform::ParticleSystem> spawnEffect;
@@ -104,15 +120,6 @@ public:
 private:
     // A current target within 2 is never given up, so such a unit's search changes nothing.
     bool holdsTarget() const;
-    // What this unit's part in a search of every unit left it with, against candidates of that
-    // version: while its place, its target and the target's place are still these, another such
-    // search would leave it the same.
-    struct Settled {
-        std::uint64_t version = 0;
-        platform::Vector3 from;
-        const platform::GameObject* target = nullptr;
-        platform::Vector3 targetAt;
-    };
     bool settledAgainst(std::uint64_t version) const;
     void settle(std::uint64_t version);
     void engage();
@@ -137,7 +144,6 @@ private:
     platform::Vector3 randomTarget;
     platform::Ref<WalkArea> area;
     platform::Ref<platform::ParticleSystem> dustEffect;
-    Settled settled;
     platform::CachedComponent<Character> victim;
     platform::CachedComponent<Castle> castlePart;
     platform::AnimatorParameter attackingParameter{"Attacking"};
