@@ -35,6 +35,7 @@ float distanceTo(const Ref<GameObject>& object, Vector3 from) {
 
 void Character::start() {
     source = getComponent<AudioSource>();
+    sourceClip = nullptr;
     selected = false;
     goingToClickedPos = false;
     agent = getComponent<NavMeshAgent>();
@@ -361,9 +362,13 @@ void Character::setAttacking(bool value) {
 }
 
 void Character::playClip(const AudioClip& clip) {
-    if (!source || source->clip == clip) return;
-    source->clip = clip;
-    source->play();
+    if (&clip == sourceClip) return;
+    AudioSource* s = source.get();
+    if (!s) return;
+    sourceClip = &clip;
+    if (s->clip == clip) return;
+    s->clip = clip;
+    s->play();
 }
 
 float Character::stoppingDistance() const { return agent ? agent->stoppingDistance : 0; }

@@ -141,6 +141,9 @@ private:
     std::vector<platform::Ref<platform::Animator>> animators;
     platform::Vector3 targetPosition;
     platform::Ref<platform::AudioSource> source;
+    // Which of this unit's clips its source holds, once it was given or found holding one: nothing
+    // else sets a unit's clip, and asking the source every frame reads its memory for nothing.
+    const platform::AudioClip* sourceClip = nullptr;
     platform::Vector3 randomTarget;
     platform::Ref<WalkArea> area;
     platform::Ref<platform::ParticleSystem> dustEffect;

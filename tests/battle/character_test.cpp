@@ -228,6 +228,23 @@ TEST(Engagement, DamageIsPerSecondOfGameTime) {
     }
 }
 
+TEST(Engagement, TheSoundFollowsTheFightEachWay) {
+    BattleWorld world(unitTemplates);
+    Character& knight = addUnit(world, "Knight", {.minAttackDistance = 8});
+    Character& enemy = addUnit(world, "Enemy", {.tag = "Enemy", .position = {1, 0, 0}, .lives = 1000});
+    const AudioSource& sound = *knight.gameObject().getComponent<AudioSource>();
+    auto enemyAt = [&](Vector3 p) {
+        enemy.transform().setPosition(p);
+        world.run(2);
+        return sound.clip.name;
+    };
+    world.run(1);
+    EXPECT_EQ(enemyAt({1, 0, 0}), "attack");
+    EXPECT_EQ(enemyAt({6, 0, 0}), "run") << "out of reach, it runs after its victim";
+    EXPECT_EQ(enemyAt(knight.transform().position() + Vector3{1, 0, 0}), "attack") << "and strikes again";
+    EXPECT_EQ(enemyAt(knight.transform().position() + Vector3{6, 0, 0}), "run");
+}
+
 TEST(Engagement, ACastlePartInReachIsWornDown) {
     struct Case {
         float z;
