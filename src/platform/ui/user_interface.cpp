@@ -99,16 +99,19 @@ std::vector<UiDrawItem> UserInterface::drawList() const { return collect(false);
 
 std::vector<UiDrawItem> UserInterface::collect(bool pointerOnly) const {
     Walk walk;
-    for (const Canvas* canvas : scene.findObjectsOfType<Canvas>()) {
-        if (!canvas->enabled || !canvas->isRootCanvas()) continue;
-        if (pointerOnly && canvas->renderMode == RenderMode::WorldSpace) continue;
-        const GameObject& go = canvas->gameObject();
+    // A scene may hang a world canvas on each of thousands of objects: for pointers those are passed
+    // by on their mode alone, before their parents are searched for a canvas above them.
+    scene.forEachOfType<Canvas>([&](const Canvas& canvas) {
+        if (!canvas.enabled) return;
+        if (pointerOnly && canvas.renderMode == RenderMode::WorldSpace) return;
+        if (!canvas.isRootCanvas()) return;
+        const GameObject& go = canvas.gameObject();
         CanvasGroup::Effect above;
         if (const Transform* parent = go.transform().parent())
             above = CanvasGroup::effectOn(parent->gameObject());
-        walk.layers.push_back({canvas->sortingOrder, {}});
-        walk.visit(go, UiSpace::root(*canvas), above, walk.layers.size() - 1);
-    }
+        walk.layers.push_back({canvas.sortingOrder, {}});
+        walk.visit(go, UiSpace::root(canvas), above, walk.layers.size() - 1);
+    });
     std::stable_sort(walk.layers.begin(), walk.layers.end(),
                      [](const Layer& a, const Layer& b) { return a.order < b.order; });
     std::vector<UiDrawItem> out;
