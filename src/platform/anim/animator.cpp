@@ -33,14 +33,17 @@ void Animator::describe(TypeBuilder<Animator>& t) {
 }
 
 bool Animator::ready() const {
-    if (!loadTried || loadedName != controller) {
+    // A loaded controller answers by its own name, which stays in cache for all its animators.
+    const std::string& loaded = machine ? machine->name() : loadedName;
+    if (!loadTried || loaded != controller) {
         loadTried = true;
         loadedName = controller;
         machine =
             controller.empty() ? nullptr : services().service<AnimationSystem>().controllerFor(controller);
         const std::size_t count = machine ? machine->parameters().size() : 0;
         fewValues.fill(0);
-        moreValues.assign(count > fewValues.size() ? count : 0, 0);
+        manyValues = count > fewValues.size();
+        moreValues.assign(manyValues ? count : 0, 0);
         state = machine ? machine->entryState() : 0;
         stateTime = 0;
     }

@@ -17,7 +17,8 @@ class TypeBuilder;
 // Runs one controller's state machine for its object: parameter values, the current state and the
 // time spent in it. One layer only (layer 0). The controller is read on first use; an animator whose
 // controller cannot be read logs once and stays in no state. Names of unknown parameters are ignored.
-class Animator final : public Component {
+// Each starts on a cache line, so that what the frame reads of it keeps to three lines.
+class alignas(64) Animator final : public Component {
 public:
     // Name of a file under content/animators/, without ".json".
     std::string controller;
@@ -57,19 +58,23 @@ private:
     bool fires(const AnimatorController::Transition& t) const;
     void enter(const AnimatorController::Transition& t);
 
+    // What the frame's passes read of every animator lies right after `controller`, so that they
+    // read three of its cache lines rather than four; the name of a controller that could not be
+    // read, and the values of a controller with many parameters, lie beyond.
+    mutable bool loadTried = false;
+    mutable bool manyValues = false;
+    mutable int state = 0;
+    mutable double stateTime = 0;
     // A cache of what `controller` names, so readers may be const.
     mutable std::shared_ptr<const AnimatorController> machine;
-    mutable std::string loadedName;
-    mutable bool loadTried = false;
     // Parameter values: inside the animator for the few that most controllers have, so that the
     // frame's reads of thousands of animators touch no other allocation.
     char& stored(int parameter) const {
-        return moreValues.empty() ? fewValues[std::size_t(parameter)] : moreValues[std::size_t(parameter)];
+        return manyValues ? moreValues[std::size_t(parameter)] : fewValues[std::size_t(parameter)];
     }
     mutable std::array<char, 16> fewValues{};
+    mutable std::string loadedName;
     mutable std::vector<char> moreValues;
-    mutable int state = 0;
-    mutable double stateTime = 0;
 };
 
 }  // namespace platform
