@@ -23,7 +23,17 @@ public:
     // In creation order, so that look-ups need not sort them. A leaving member leaves a null
     // place, closed up by the scene at the end of a frame once the holes are half the list.
     std::vector<Component*> members;
+    // Beside each place, whether its member's object is active in the hierarchy (0 for a hole): a
+    // pass over the active members reads only theirs, and not the flag among each one's own fields.
+    std::vector<char> active;
     std::size_t holes = 0;
+
+    // Calls `visit(Component&)` on each member active in the hierarchy, in creation order.
+    template <class Visit>
+    void forEachActive(Visit&& visit) const {
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (active[i]) visit(*members[i]);
+    }
 
     // The first member still here, to ask `is` of; null if none.
     Component* sample() const {

@@ -97,6 +97,7 @@ Component& Scene::attachComponent(GameObject& owner, ComponentPtr component, std
     owner.componentList.push_back(std::move(component), &kind);
     c.kindSlot = kind.members.size();
     kind.members.push_back(&c);
+    kind.active.push_back(c.ownerActive);
     if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
         behaviours.push_back({b, b->emptyCallbacks, c.ownerActive});
@@ -189,6 +190,7 @@ void Scene::setHierarchyActive(GameObject& object, bool active) {
     object.hierarchyActive = active;
     for (auto& c : object.componentList) {
         c->ownerActive = active;
+        if (ComponentKind* kind = c->kind) kind->active[c->kindSlot] = active;
         if (Behaviour* b = c->asBehaviour) {
             behaviours[b->updateSlot].ownerActive = active;
             if (active) starts.woken(*b);
@@ -243,8 +245,7 @@ std::vector<Component*> Scene::componentsOfType(bool (*matches)(const ComponentK
         Component* sample = kind.sample();
         if (!sample || !matches(kind, *sample)) continue;
         auto from = std::ptrdiff_t(out.size());
-        for (Component* c : kind.members)
-            if (c && c->ownerActive) out.push_back(c);
+        kind.forEachActive([&](Component& c) { out.push_back(&c); });
         // Each kind is in creation order already; only kinds that derive from a common one meet.
         if (merge)
             std::inplace_merge(out.begin(), out.begin() + from, out.end(),
@@ -269,8 +270,9 @@ Component* Scene::firstOfType(bool (*matches)(const ComponentKind&, Component&))
     for (const auto& [type, kind] : byType) {
         Component* sample = kind.sample();
         if (!sample || !matches(kind, *sample)) continue;
-        for (Component* c : kind.members)
-            if (c && c->ownerActive) {
+        for (std::size_t i = 0; i < kind.members.size(); ++i)
+            if (kind.active[i]) {
+                Component* c = kind.members[i];
                 if (!first || c->serial() < first->serial()) first = c;
                 break;
             }
@@ -356,6 +358,7 @@ void Scene::destroyComponentNow(Component& component) {
     }
     if (ComponentKind* kind = component.kind) {
         kind->members[component.kindSlot] = nullptr;
+        kind->active[component.kindSlot] = 0;
         ++kind->holes;
     }
     // Objects lose their components from the last, so look from the end.
@@ -396,7 +399,11 @@ void Scene::closeHoles() {
     for (auto& [type, kind] : byType)
         if (kind.holes * 2 > kind.members.size()) {
             std::erase(kind.members, nullptr);
-            for (std::size_t i = 0; i < kind.members.size(); ++i) kind.members[i]->kindSlot = i;
+            kind.active.resize(kind.members.size());
+            for (std::size_t i = 0; i < kind.members.size(); ++i) {
+                kind.members[i]->kindSlot = i;
+                kind.active[i] = kind.members[i]->ownerActive;
+            }
             kind.holes = 0;
         }
     if (objectHoles * 2 > allObjects.size()) {

@@ -304,8 +304,7 @@ template <class T, class Visit>
 void Scene::forEachOfType(Visit&& visit) const {
     if constexpr (std::is_final_v<T>) {
         if (const ComponentKind* kind = exactKind(typeid(T)))
-            for (Component* c : kind->members)
-                if (c && c->ownerActive) visit(static_cast<T&>(*c));
+            kind->forEachActive([&](Component& c) { visit(static_cast<T&>(c)); });
     } else {
         for (T* c : findObjectsOfType<T>()) visit(*c);
     }

@@ -1,8 +1,11 @@
-// Each component, the scene's name and tag indexes and its list of behaviours keep their own copy of
-// whether an object is active in the hierarchy (and a component its object's transform); every way
-// the hierarchy's activity changes must reach the copies of the whole subtree.
+// Each component, the scene's name and tag indexes, its list of behaviours and the lists of each
+// component class keep their own copy of whether an object is active in the hierarchy (and a
+// component its object's transform); every way the hierarchy's activity changes must reach the
+// copies of the whole subtree.
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include "platform/app/app.h"
 #include "platform/scene/behaviour.h"
@@ -16,6 +19,9 @@ struct Plain : Behaviour {
     int updates = 0;
     void update() override { ++updates; }
 };
+
+// A final class: its components are walked through its own kind alone.
+struct Sealed final : Component {};
 
 struct Tree {
     GameObject* parent;
@@ -40,6 +46,7 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
     t.grandchild = &scene.createObject("grandchild", &t.child->transform());
     for (GameObject* go : {t.parent, t.child, t.grandchild, t.other}) {
         go->addComponent<Plain>();
+        go->addComponent<Sealed>();
         go->setTag("Unit");
     }
 
@@ -65,6 +72,20 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
         for (GameObject* go : tagged) taggedPlaces.push_back(&go->transform());
         EXPECT_EQ(placed, taggedPlaces);
         EXPECT_EQ(scene.countWithTag("Unit"), tagged.size());
+        // The walks of a type find the components of active objects, in creation order.
+        std::vector<Plain*> plains;
+        std::vector<Sealed*> sealed;
+        for (GameObject* go : {t.parent, t.child, t.grandchild, t.other})
+            if (go->activeInHierarchy()) {
+                for (Plain* p : go->getComponents<Plain>()) plains.push_back(p);
+                for (Sealed* p : go->getComponents<Sealed>()) sealed.push_back(p);
+            }
+        auto bySerial = [](const Component* a, const Component* b) { return a->serial() < b->serial(); };
+        std::sort(plains.begin(), plains.end(), bySerial);
+        std::sort(sealed.begin(), sealed.end(), bySerial);
+        EXPECT_EQ(scene.findObjectsOfType<Plain>(), plains);
+        EXPECT_EQ(scene.findObjectOfType<Plain>(), plains.empty() ? nullptr : plains.front());
+        EXPECT_EQ(scene.findObjectsOfType<Sealed>(), sealed);
         // A frame updates the behaviours of the active objects, and only those.
         std::vector<std::pair<Plain*, int>> before;
         for (GameObject* go : {t.parent, t.child, t.grandchild, t.other})
@@ -94,6 +115,19 @@ TEST(ComponentActiveCopy, FollowsEveryChangeOfTheHierarchy) {
     t.child->setTag("Unit");
     t.child->setActive(true);
     check("retagged, renamed and on", {true, true, true, false});
+    // Components gone leave holes in their kinds' lists, closed up at the end of a frame once they
+    // are half the list.
+    t.other->setActive(true);
+    for (GameObject* go : {t.parent, t.grandchild, t.other}) {
+        scene.destroy(*go->getComponent<Plain>());
+        scene.destroy(*go->getComponent<Sealed>());
+    }
+    app.tick(1.0 / 60);
+    check("components gone", {true, true, true, true});
+    t.child->setActive(false);
+    check("child off after the lists closed up", {true, false, true, true});
+    t.child->setActive(true);
+    check("child on again", {true, true, true, true});
 }
 
 }  // namespace
