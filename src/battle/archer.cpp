@@ -11,13 +11,16 @@ namespace battle {
 
 using namespace platform;
 
-void archer::start() { animator = getComponent<Animator>(); }
+void archer::start() {
+    animator = getComponent<Animator>();
+    arrowShown.reset();
+}
 
 void archer::update() {
     if (!animator) return;
     float c = BowCycle::position(*animator);
     if (c >= BowCycle::releaseAt && animator->getBool(attackingParameter) && !shooting) startRoutine(Shoot());
-    BowCycle::showDrawing(animationArrow.get(), c);
+    BowCycle::showDrawing(animationArrow, c, arrowShown);
 }
 
 Routine archer::Shoot() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/anim/animator_parameter.h"
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
@@ -48,6 +50,8 @@ private:
     platform::Ref<platform::GameObject> newArrow;
     float shootingForce = 0;
     platform::Ref<platform::Animator> animator;
+    // What this archer last set the bow's arrow to; nothing before its first frame.
+    std::optional<bool> arrowShown;
     platform::AnimatorParameter attackingParameter{"Attacking"};
 };
 

@@ -16,10 +16,13 @@ float BowCycle::position(const Animator& animator) {
     return normalized - std::floor(normalized);
 }
 
-void BowCycle::showDrawing(GameObject* bowArrow, float position) {
-    if (!bowArrow) return;
+void BowCycle::showDrawing(const Ref<GameObject>& bowArrow, float position, std::optional<bool>& shown) {
     bool drawing = position > drawFrom && position < releaseAt;
-    if (bowArrow->activeSelf() != drawing) bowArrow->setActive(drawing);
+    if (shown == drawing) return;
+    GameObject* arrow = bowArrow.get();
+    if (!arrow) return;
+    if (arrow->activeSelf() != drawing) arrow->setActive(drawing);
+    shown = drawing;
 }
 
 Ref<GameObject> BowCycle::loose(Scene& scene, const TemplateRef& arrow, GameObject* spawner, GameObject& archer) {

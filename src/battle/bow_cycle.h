@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
 #include "platform/scene/template_ref.h"
@@ -23,8 +25,11 @@ public:
 
     // Where the animator's current state stands within its cycle, from 0 to 1.
     static float position(const platform::Animator& animator);
-    // Shows the bow's arrow while drawing, hides it otherwise.
-    static void showDrawing(platform::GameObject* bowArrow, float position);
+    // Shows the bow's arrow while drawing, hides it otherwise. `shown` is what the archer last set the
+    // arrow to, and nothing else sets it: the arrow's object, far off in memory, is read only when
+    // that changes.
+    static void showDrawing(const platform::Ref<platform::GameObject>& bowArrow, float position,
+                            std::optional<bool>& shown);
     // A copy of `arrow` at the spawner, its owner the archer; none without a template or a spawner.
     static platform::Ref<platform::GameObject> loose(platform::Scene& scene, const platform::TemplateRef& arrow,
                                                      platform::GameObject* spawner, platform::GameObject& archer);

@@ -13,13 +13,16 @@ namespace duel {
 using namespace platform;
 
 
-void Archer::start() { animator = getComponent<Animator>(); }
+void Archer::start() {
+    animator = getComponent<Animator>();
+    arrowShown.reset();
+}
 
 void Archer::update() {
     if (!animator) return;
     float t = battle::BowCycle::position(*animator);
     if (t >= battle::BowCycle::releaseAt && animator->getBool("Attacking") && !shooting) startRoutine(Shoot());
-    battle::BowCycle::showDrawing(animationArrow.get(), t);
+    battle::BowCycle::showDrawing(animationArrow, t, arrowShown);
 }
 
 Routine Archer::Shoot() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <optional>
+
 #include "platform/scene/behaviour.h"
 #include "platform/scene/game_object.h"
 #include "platform/scene/ref.h"
@@ -38,6 +40,8 @@ private:
     bool addArrowForce = false;
     platform::Ref<platform::GameObject> newArrow;
     platform::Ref<platform::Animator> animator;
+    // What this archer last set the bow's arrow to; nothing before its first frame.
+    std::optional<bool> arrowShown;
 };
 
 }  // namespace duel
