@@ -47,6 +47,7 @@ private:
     friend class Scene;
     friend class GameObject;
     friend class Behaviour;
+    friend class ComponentKind;
     friend struct ComponentDelete;
     GameObject* owner = nullptr;
     // The owner's transform and whether the owner is active in the hierarchy, kept here as well:

@@ -20,19 +20,47 @@ public:
     ComponentKind(const ComponentKind&) = delete;
     ComponentKind& operator=(const ComponentKind&) = delete;
 
-    // In creation order, so that look-ups need not sort them. A leaving member leaves a null
-    // place, closed up by the scene at the end of a frame once the holes are half the list.
-    std::vector<Component*> members;
-    // Beside each place, whether its member's object is active in the hierarchy (0 for a hole): a
-    // pass over the active members reads only theirs, and not the flag among each one's own fields.
-    std::vector<char> active;
-    std::size_t holes = 0;
+    // Puts a new member at the end of the list; `active`: whether its object is active in the hierarchy.
+    void add(Component& member, bool active) {
+        member.kindSlot = members.size();
+        members.push_back(&member);
+        activeFlags.push_back(active);
+    }
+    // The member's object became active or inactive in the hierarchy.
+    void setActive(const Component& member, bool active) { activeFlags[member.kindSlot] = active; }
+    // A leaving member leaves a hole, so that each leaving costs constant time.
+    void remove(const Component& member) {
+        members[member.kindSlot] = nullptr;
+        activeFlags[member.kindSlot] = 0;
+        ++holes;
+    }
+    // Closes the holes up once they are half the list; the scene calls it at the end of a frame.
+    void closeHoles() {
+        if (holes * 2 <= members.size()) return;
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < members.size(); ++i) {
+            if (!members[i]) continue;
+            members[kept] = members[i];
+            activeFlags[kept] = activeFlags[i];
+            members[kept]->kindSlot = kept;
+            ++kept;
+        }
+        members.resize(kept);
+        activeFlags.resize(kept);
+        holes = 0;
+    }
 
     // Calls `visit(Component&)` on each member active in the hierarchy, in creation order.
     template <class Visit>
     void forEachActive(Visit&& visit) const {
         for (std::size_t i = 0; i < members.size(); ++i)
-            if (active[i]) visit(*members[i]);
+            if (activeFlags[i]) visit(*members[i]);
+    }
+    // The earliest member active in the hierarchy; null if none.
+    Component* firstActive() const {
+        for (std::size_t i = 0; i < members.size(); ++i)
+            if (activeFlags[i]) return members[i];
+        return nullptr;
     }
 
     // The first member still here, to ask `is` of; null if none.
@@ -64,6 +92,12 @@ public:
     ComponentPool pool;
 
 private:
+    // In creation order, so that look-ups need not sort them, with holes where members left.
+    std::vector<Component*> members;
+    // Beside each place, whether its member's object is active in the hierarchy (0 for a hole): a
+    // pass over the active members reads only theirs, and not the flag among each one's own fields.
+    std::vector<char> activeFlags;
+    std::size_t holes = 0;
     // Few entries: the types game code asks of one class.
     mutable std::vector<std::pair<const std::type_info*, bool>> known;
 };

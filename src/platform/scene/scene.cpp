@@ -95,9 +95,7 @@ Component& Scene::attachComponent(GameObject& owner, ComponentPtr component, std
     // The kind of its exact class, whose pool made it.
     ComponentKind& kind = *c.kind;
     owner.componentList.push_back(std::move(component), &kind);
-    c.kindSlot = kind.members.size();
-    kind.members.push_back(&c);
-    kind.active.push_back(c.ownerActive);
+    kind.add(c, c.ownerActive);
     if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
         behaviours.push_back({b, b->emptyCallbacks, c.ownerActive});
@@ -190,7 +188,7 @@ void Scene::setHierarchyActive(GameObject& object, bool active) {
     object.hierarchyActive = active;
     for (auto& c : object.componentList) {
         c->ownerActive = active;
-        if (ComponentKind* kind = c->kind) kind->active[c->kindSlot] = active;
+        if (ComponentKind* kind = c->kind) kind->setActive(*c, active);
         if (Behaviour* b = c->asBehaviour) {
             behaviours[b->updateSlot].ownerActive = active;
             if (active) starts.woken(*b);
@@ -270,12 +268,7 @@ Component* Scene::firstOfType(bool (*matches)(const ComponentKind&, Component&))
     for (const auto& [type, kind] : byType) {
         Component* sample = kind.sample();
         if (!sample || !matches(kind, *sample)) continue;
-        for (std::size_t i = 0; i < kind.members.size(); ++i)
-            if (kind.active[i]) {
-                Component* c = kind.members[i];
-                if (!first || c->serial() < first->serial()) first = c;
-                break;
-            }
+        if (Component* c = kind.firstActive(); c && (!first || c->serial() < first->serial())) first = c;
     }
     return first;
 }
@@ -356,11 +349,7 @@ void Scene::destroyComponentNow(Component& component) {
         behaviours[b->updateSlot] = {};
         ++behaviourHoles;
     }
-    if (ComponentKind* kind = component.kind) {
-        kind->members[component.kindSlot] = nullptr;
-        kind->active[component.kindSlot] = 0;
-        ++kind->holes;
-    }
+    if (ComponentKind* kind = component.kind) kind->remove(component);
     // Objects lose their components from the last, so look from the end.
     auto& list = owner.componentList;
     for (auto* at = list.end(); at != list.begin();)
@@ -396,16 +385,7 @@ void Scene::destroyObjectNow(GameObject& object) {
 void Scene::closeHoles() {
     byName.closeHoles();
     byTag.closeHoles();
-    for (auto& [type, kind] : byType)
-        if (kind.holes * 2 > kind.members.size()) {
-            std::erase(kind.members, nullptr);
-            kind.active.resize(kind.members.size());
-            for (std::size_t i = 0; i < kind.members.size(); ++i) {
-                kind.members[i]->kindSlot = i;
-                kind.active[i] = kind.members[i]->ownerActive;
-            }
-            kind.holes = 0;
-        }
+    for (auto& [type, kind] : byType) kind.closeHoles();
     if (objectHoles * 2 > allObjects.size()) {
         std::erase(allObjects, nullptr);
         for (std::size_t i = 0; i < allObjects.size(); ++i) allObjects[i]->sceneSlot = i;
