@@ -132,11 +132,11 @@ int NavCorridor::findCorners(float* verts, unsigned char* flags, dtPolyRef* poly
     return n;
 }
 
-void NavCorridor::optimizePathVisibility(const float* next, float range, const dtNavMeshQuery& query,
+bool NavCorridor::optimizePathVisibility(const float* next, float range, const dtNavMeshQuery& query,
                                          const dtQueryFilter& filter) {
-    if (count == 0) return;
+    if (count == 0) return false;
     float dist = dtVdist2D(pos, next);
-    if (dist < 0.01f) return;
+    if (dist < 0.01f) return false;
     // A little past the point, which helps across tile borders on open ground.
     dist = std::min(dist + 0.01f, range);
     float delta[3], goal[3];
@@ -146,10 +146,15 @@ void NavCorridor::optimizePathVisibility(const float* next, float range, const d
     float t = 0, normal[3];
     int n = 0;
     query.raycast(first, pos, goal, &filter, &t, normal, crossed, &n, maxShortcut);
-    if (n > 1 && t > 0.99f) {
-        count = dtMergeCorridorStartShortcut(path.data(), count, maxPath, crossed, n);
-        pathChanged();
-    }
+    if (!(n > 1 && t > 0.99f)) return false;
+    // Mostly the ray crosses the polygons the path already takes, and the merge writes them back.
+    dtPolyRef before[maxPath];
+    const int was = count;
+    std::copy(path.begin(), path.begin() + was, before);
+    count = dtMergeCorridorStartShortcut(path.data(), count, maxPath, crossed, n);
+    if (count == was && std::equal(before, before + was, path.begin())) return false;
+    pathChanged();
+    return true;
 }
 
 }  // namespace platform

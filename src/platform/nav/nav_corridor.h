@@ -32,8 +32,9 @@ public:
     // many.
     int findCorners(float* verts, unsigned char* flags, dtPolyRef* polys, int most,
                     const dtNavMeshQuery& query) const;
-    // Cuts the path short to `next` if it is in sight, looking at most `range` metres ahead.
-    void optimizePathVisibility(const float* next, float range, const dtNavMeshQuery& query,
+    // Cuts the path short to `next` if it is in sight, looking at most `range` metres ahead; whether
+    // the path changed.
+    bool optimizePathVisibility(const float* next, float range, const dtNavMeshQuery& query,
                                 const dtQueryFilter& filter);
 
     const float* getPos() const { return pos; }

@@ -219,9 +219,9 @@ void NavCrowd::steer(int slot) {
         if (!plan(slot)) return;
         findCorners();
     } else if ((steps + unsigned(slot)) % shortcutPeriod == 0 && w.cornerCount > 0) {
-        corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, query,
-                                        filter);
-        w.cornersFresh = false;
+        if (corridor.optimizePathVisibility(&w.corners[3 * std::min(1, w.cornerCount - 1)], r * 30, query,
+                                            filter))
+            w.cornersFresh = false;
     }
     if (w.cornerCount == 0) return;
     const float* c0 = &w.corners[0];

@@ -97,8 +97,12 @@ TEST(NavCorridor, WalksAsTheLibraryCorridorDoes) {
             EXPECT_EQ(std::memcmp(corners, ourCorners, sizeof(float) * 3 * std::size_t(n)), 0);
             if (step % 7 == 0 && n > 0) {
                 const int before = theirs.getPathCount();
+                const std::vector<dtPolyRef> was(theirs.getPath(), theirs.getPath() + before);
                 theirs.optimizePathVisibility(&corners[3 * (n - 1)], 12, query.get(), &filter);
-                ours.optimizePathVisibility(&corners[3 * (n - 1)], 12, *query, filter);
+                // Told whether the way changed, so that its corners are found again only then.
+                const bool changed = ours.optimizePathVisibility(&corners[3 * (n - 1)], 12, *query, filter);
+                EXPECT_EQ(changed, std::vector<dtPolyRef>(theirs.getPath(),
+                                                          theirs.getPath() + theirs.getPathCount()) != was);
                 shortcuts += theirs.getPathCount() != before;
             }
             if (step % 11 == 0) {
