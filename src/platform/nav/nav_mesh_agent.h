@@ -56,6 +56,9 @@ private:
     int crowdIndex = -1;
     std::optional<Vector3> asked;   // as given
     std::optional<Vector3> target;  // as taken onto the mesh
+    // The polygon `target` lies in, while the mesh stays as it was then (its build `targetMesh`).
+    unsigned int targetPoly = 0;
+    unsigned long long targetMesh = 0;
     bool targetChanged = false;     // a new destination the crowd has not been asked for
     bool requested = false;         // the crowd is walking it toward `target`
     bool resting = false;           // within stoppingDistance of `target`

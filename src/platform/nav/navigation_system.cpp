@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <new>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@
 #include "platform/time/time.h"
 
 namespace platform {
+
+static_assert(std::is_same_v<dtPolyRef, unsigned int>, "an agent keeps its target's polygon as unsigned int");
 namespace {
 
 constexpr float arriveDistance = 0.05f;  // an agent this close to its path's end has arrived
@@ -84,6 +87,8 @@ struct NavigationSystem::Impl {
     std::unique_ptr<NavCrowd> crowd;
     dtQueryFilter filter;
     float searchLimit = 0;  // half extent beyond which nearest-point searches give up
+    // Counts the builds and rebuilds of the mesh, after which polygons found before may be gone.
+    unsigned long long meshVersion = 0;
     double buildSeconds = 0;
     int polygons = 0;
 
@@ -165,6 +170,7 @@ struct NavigationSystem::Impl {
         std::vector<NavCarve> carves = collectCarves(settings.stepHeight);
         builder = std::make_unique<NavMeshBuilder>(std::move(walkable), settings);
         mesh = builder->build(carves);
+        ++meshVersion;
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (!mesh) {
             builder.reset();
@@ -207,6 +213,7 @@ struct NavigationSystem::Impl {
             }
         std::vector<NavCarve> carves = collectCarves(builder->settings().stepHeight);
         for (const Bounds& b : areas) builder->rebuild(*mesh, carves, b.lo, b.hi);
+        ++meshVersion;
         countPolygons();
         crowd->meshChanged();
     }
@@ -266,10 +273,13 @@ struct NavigationSystem::Impl {
             changed = true;
             dtPolyRef ref;
             Vector3 onMesh;
-            if (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity()))
+            if (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity())) {
                 a.target = flatDistanceSq(onMesh, *a.asked) > 1e-6f ? intoPolygon(ref, onMesh) : onMesh;
-            else
+                a.targetPoly = ref;
+                a.targetMesh = meshVersion;
+            } else {
                 a.target.reset();
+            }
         }
         if (a.isStopped || !a.target) {
             if (a.requested) crowd->resetMoveTarget(index);
@@ -285,9 +295,12 @@ struct NavigationSystem::Impl {
             a.resting = false;
         }
         if (a.requested && !changed) return;
-        dtPolyRef ref;
-        Vector3 goal;
-        if (straight <= std::max(a.stoppingDistance, arriveDistance) || !snap(*a.target, ref, goal, 1)) {
+        // The target lies in the polygon it was taken into, as long as that polygon is the mesh's.
+        const bool placed = a.targetMesh == meshVersion && a.targetPoly != 0;
+        dtPolyRef ref = placed ? a.targetPoly : 0;
+        Vector3 goal = *a.target;
+        if (straight <= std::max(a.stoppingDistance, arriveDistance) ||
+            (!placed && !snap(*a.target, ref, goal, 1))) {
             if (a.requested) crowd->resetMoveTarget(index);
             a.requested = false;
             if (straight <= std::max(a.stoppingDistance, arriveDistance)) {

@@ -234,6 +234,24 @@ TEST_F(NavAgent, AnAgentOnItsWayAroundTakesTheShortWayOnceTheObstacleGoes) {
     EXPECT_LT(flatDistance(a.transform().position(), {0, 0, 5}), 0.1f);
 }
 
+TEST_F(NavAgent, AnAgentPushedOffItsRestAfterTheMeshChangedWalksBack) {
+    // Its destination's polygon is rebuilt while it rests there; pushed off, it asks for the way back
+    // to a polygon the rebuild replaced.
+    auto& a = agent({0, 0, -5});
+    a.setDestination({0, 0, 5});
+    run(5);
+    ASSERT_LT(flatDistance(a.transform().position(), {0, 0, 5}), 0.1f);
+    wall({2.5f, 1, 5}, {1, 2, 1});
+    run(0.2);
+    // One that turns up on its spot pushes it aside, and goes.
+    NavMeshAgent& other = agent({0.3f, 0, 5});
+    run(0.2);
+    ASSERT_GT(flatDistance(a.transform().position(), {0, 0, 5}), 0.2f);
+    app.scene().destroy(other.gameObject());
+    run(2);
+    EXPECT_LT(flatDistance(a.transform().position(), {0, 0, 5}), 0.1f);
+}
+
 TEST_F(NavAgent, ACrowdSentToOnePointSettlesWithoutStacking) {
     // Two sizes, as in a battle of knights and skeletons; every one heads for the same point.
     std::vector<NavMeshAgent*> crowd;
