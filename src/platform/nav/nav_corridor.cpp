@@ -134,7 +134,8 @@ int NavCorridor::findCorners(float* verts, unsigned char* flags, dtPolyRef* poly
 
 bool NavCorridor::optimizePathVisibility(const float* next, float range, const dtNavMeshQuery& query,
                                          const dtQueryFilter& filter) {
-    if (count == 0) return false;
+    // A path inside one polygon has nothing to cut.
+    if (count <= 1) return false;
     float dist = dtVdist2D(pos, next);
     if (dist < 0.01f) return false;
     // A little past the point, which helps across tile borders on open ground.
