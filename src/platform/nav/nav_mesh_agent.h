@@ -59,9 +59,9 @@ private:
     // The polygon `target` lies in, while the mesh stays as it was then (its build `targetMesh`).
     unsigned int targetPoly = 0;
     unsigned long long targetMesh = 0;
-    bool targetChanged = false;     // a new destination the crowd has not been asked for
-    bool requested = false;         // the crowd is walking it toward `target`
-    bool resting = false;           // within stoppingDistance of `target`
+    bool targetChanged = false;  // a new destination the crowd has not been asked for
+    bool requested = false;      // the crowd is walking it toward `target`
+    bool resting = false;        // within stoppingDistance of `target`
     float remaining = 0;
     Vector3 currentVelocity;
     Vector3 placedPosition;     // the transform as the navigation step last left it

@@ -28,6 +28,7 @@
 namespace platform {
 
 static_assert(std::is_same_v<dtPolyRef, unsigned int>, "an agent keeps its target's polygon as unsigned int");
+
 namespace {
 
 constexpr float arriveDistance = 0.05f;  // an agent this close to its path's end has arrived
