@@ -9,7 +9,12 @@ namespace battle {
 using platform::Vector3;
 
 namespace {
+// Cells are this wide at most, and narrower where the candidates stand packed: a search reads the
+// candidates of the cells its reach crosses, so a cell holds about `cellOccupancy` of them however
+// dense the crowd, down to cells `minCellSize` wide.
 constexpr float cellSize = 2;
+constexpr float minCellSize = 0.5f;
+constexpr double cellOccupancy = 1;
 constexpr int blockCells = 8;
 // A grid never has more columns or rows than this, however far apart the candidates stand.
 constexpr double maxCells = 512;
@@ -57,7 +62,10 @@ void TargetIndex::build(const std::vector<Vector3>& candidates) {
     width = depth = blocksWide = blocksDeep = 0;
     if (finiteCount == 0 || scanOnly) return;
 
-    cell = float(std::max(double(cellSize), std::max(maxX - minX, maxZ - minZ) / maxCells));
+    const double area = std::max(1.0, double(maxX - minX) * double(maxZ - minZ));
+    const double packed = std::sqrt(area * cellOccupancy / double(finiteCount));
+    cell = float(std::max(std::clamp(packed, double(minCellSize), double(cellSize)),
+                          std::max(maxX - minX, maxZ - minZ) / maxCells));
     width = int((maxX - minX) / cell) + 1;
     depth = int((maxZ - minZ) / cell) + 1;
     blocksWide = (width + blockCells - 1) / blockCells;

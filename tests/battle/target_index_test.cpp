@@ -43,7 +43,11 @@ TEST(TargetIndex, ChoosesWhatThePlainScanChooses) {
         int count;
         float spread;
         float height;
-    } cases[] = {{"dense", 400, 6, 0}, {"field", 600, 60, 0}, {"sparse", 50, 200, 3}, {"one", 1, 5, 0}};
+    } cases[] = {{"packed", 1500, 4, 0},
+                 {"dense", 400, 6, 0},
+                 {"field", 600, 60, 0},
+                 {"sparse", 50, 200, 3},
+                 {"one", 1, 5, 0}};
     Random r(7);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
