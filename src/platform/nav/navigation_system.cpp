@@ -111,6 +111,26 @@ struct NavigationSystem::Impl {
         }
     }
 
+    // Whether `p` stands over polygon `ref` within the mesh's climb of it, which makes the polygon's
+    // point under it a nearest point of the mesh: that point.
+    bool over(dtPolyRef ref, Vector3 p, Vector3& out) const {
+        const dtMeshTile* tile = nullptr;
+        const dtPoly* poly = nullptr;
+        if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
+            poly->getType() != DT_POLYTYPE_GROUND)
+            return false;
+        float verts[3 * DT_VERTS_PER_POLYGON];
+        for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[3 * i], &tile->verts[3 * poly->verts[i]]);
+        const float pos[3] = {p.x, p.y, p.z};
+        float h = 0;
+        if (!dtPointInPolygon(pos, verts, poly->vertCount) ||
+            dtStatusFailed(query->getPolyHeight(ref, pos, &h)) ||
+            !(std::abs(p.y - h) <= tile->header->walkableClimb))
+            return false;
+        out = {p.x, h, p.z};
+        return true;
+    }
+
     std::vector<NavCarve> collectCarves(float below) {
         std::vector<NavCarve> carves;
         for (Obstacle& o : obstacles) {
@@ -274,7 +294,11 @@ struct NavigationSystem::Impl {
             changed = true;
             dtPolyRef ref;
             Vector3 onMesh;
-            if (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity())) {
+            // A chased unit moves on a little at a time, mostly within the polygon it was in.
+            const bool stays = a.asked && a.targetMesh == meshVersion && a.targetPoly != 0 &&
+                               over(a.targetPoly, *a.asked, onMesh);
+            if (stays) ref = a.targetPoly;
+            if (stays || (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity()))) {
                 a.target = flatDistanceSq(onMesh, *a.asked) > 1e-6f ? intoPolygon(ref, onMesh) : onMesh;
                 a.targetPoly = ref;
                 a.targetMesh = meshVersion;

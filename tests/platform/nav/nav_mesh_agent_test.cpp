@@ -136,6 +136,23 @@ TEST_F(NavAgent, DestinationOffTheMeshIsTakenToItsNearestPoint) {
     EXPECT_EQ(a.velocity(), Vector3::zero());
 }
 
+TEST_F(NavAgent, EveryDestinationOfAChaseIsTheMeshPointNearestIt) {
+    // A chased unit's place moves on a little at a time, off the ground's height and at last past
+    // the mesh's edge.
+    auto& a = agent({0, 0, 0});
+    for (Vector3 asked : {Vector3{5, 0.3f, 5}, Vector3{5.4f, -0.2f, 5.3f}, Vector3{5.8f, 0.1f, 5.1f},
+                          Vector3{6.1f, 3, 5.6f}, Vector3{19.8f, 0, 5.6f}}) {
+        a.setDestination(asked);
+        run(0.1);
+        auto want = app.navigation().nearestPoint(asked);
+        ASSERT_TRUE(want && a.destination());
+        if (flatDistance(*want, asked) < 1e-3f)
+            EXPECT_EQ(*a.destination(), *want) << asked.x << ", " << asked.z;
+        else
+            EXPECT_LT(flatDistance(*a.destination(), *want), 0.25f) << "taken a little way inside the edge";
+    }
+}
+
 TEST_F(NavAgent, NothingMovesWhilePaused) {
     auto& a = agent({0, 0, 0});
     a.setDestination({10, 0, 0});
