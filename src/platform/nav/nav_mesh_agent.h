@@ -56,17 +56,17 @@ private:
     int crowdIndex = -1;
     std::optional<Vector3> asked;   // as given
     std::optional<Vector3> target;  // as taken onto the mesh
-    // The polygon `target` lies in, while the mesh stays as it was then (its build `targetMesh`).
+    // The polygon `target` lies in; 0 once the mesh under it is built anew. It and the four flags
+    // fill one eight-byte word: every step reads each agent whole.
     unsigned int targetPoly = 0;
-    unsigned long long targetMesh = 0;
     bool targetChanged = false;  // a new destination the crowd has not been asked for
     bool requested = false;      // the crowd is walking it toward `target`
     bool resting = false;        // within stoppingDistance of `target`
+    bool nudged = false;         // the transform was a little off placedPosition as the step began
     float remaining = 0;
     Vector3 currentVelocity;
     Vector3 placedPosition;     // the transform as the navigation step last left it
     Vector3 crowdPosition;      // the crowd's position that the transform was last given
-    bool nudged = false;        // the transform was a little off placedPosition as the step began
     Quaternion placedRotation;  // the turn as the navigation step last left it
     Vector3 facing;             // the heading it then faced; zero while still turning
 };

@@ -88,8 +88,6 @@ struct NavigationSystem::Impl {
     std::unique_ptr<NavCrowd> crowd;
     dtQueryFilter filter;
     float searchLimit = 0;  // half extent beyond which nearest-point searches give up
-    // Counts the builds and rebuilds of the mesh, after which polygons found before may be gone.
-    unsigned long long meshVersion = 0;
     double buildSeconds = 0;
     int polygons = 0;
 
@@ -191,7 +189,6 @@ struct NavigationSystem::Impl {
         std::vector<NavCarve> carves = collectCarves(settings.stepHeight);
         builder = std::make_unique<NavMeshBuilder>(std::move(walkable), settings);
         mesh = builder->build(carves);
-        ++meshVersion;
         buildSeconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
         if (!mesh) {
             builder.reset();
@@ -234,7 +231,8 @@ struct NavigationSystem::Impl {
             }
         std::vector<NavCarve> carves = collectCarves(builder->settings().stepHeight);
         for (const Bounds& b : areas) builder->rebuild(*mesh, carves, b.lo, b.hi);
-        ++meshVersion;
+        // Polygons found before may be gone.
+        for (NavMeshAgent* a : agents) a->targetPoly = 0;
         countPolygons();
         crowd->meshChanged();
     }
@@ -273,7 +271,8 @@ struct NavigationSystem::Impl {
         a.requested = false;
         a.resting = false;
         a.currentVelocity = Vector3::zero();
-        // Taken onto the mesh again when the agent rejoins.
+        // Taken onto the mesh again when the agent rejoins, whose polygons may have been rebuilt.
+        a.targetPoly = 0;
         if (a.asked) a.targetChanged = true;
     }
 
@@ -295,13 +294,11 @@ struct NavigationSystem::Impl {
             dtPolyRef ref;
             Vector3 onMesh;
             // A chased unit moves on a little at a time, mostly within the polygon it was in.
-            const bool stays = a.asked && a.targetMesh == meshVersion && a.targetPoly != 0 &&
-                               over(a.targetPoly, *a.asked, onMesh);
+            const bool stays = a.asked && a.targetPoly != 0 && over(a.targetPoly, *a.asked, onMesh);
             if (stays) ref = a.targetPoly;
             if (stays || (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity()))) {
                 a.target = flatDistanceSq(onMesh, *a.asked) > 1e-6f ? intoPolygon(ref, onMesh) : onMesh;
                 a.targetPoly = ref;
-                a.targetMesh = meshVersion;
             } else {
                 a.target.reset();
             }
@@ -321,7 +318,7 @@ struct NavigationSystem::Impl {
         }
         if (a.requested && !changed) return;
         // The target lies in the polygon it was taken into, as long as that polygon is the mesh's.
-        const bool placed = a.targetMesh == meshVersion && a.targetPoly != 0;
+        const bool placed = a.targetPoly != 0;
         dtPolyRef ref = placed ? a.targetPoly : 0;
         Vector3 goal = *a.target;
         if (straight <= std::max(a.stoppingDistance, arriveDistance) ||
