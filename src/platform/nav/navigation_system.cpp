@@ -110,23 +110,38 @@ struct NavigationSystem::Impl {
     }
 
     // Whether `p` stands over polygon `ref` within the mesh's climb of it, which makes the polygon's
-    // point under it a nearest point of the mesh: that point.
+    // point under it a nearest point of the mesh: that point. The library finds a height only over
+    // the polygon.
     bool over(dtPolyRef ref, Vector3 p, Vector3& out) const {
         const dtMeshTile* tile = nullptr;
         const dtPoly* poly = nullptr;
         if (dtStatusFailed(mesh->getTileAndPolyByRef(ref, &tile, &poly)) ||
             poly->getType() != DT_POLYTYPE_GROUND)
             return false;
-        float verts[3 * DT_VERTS_PER_POLYGON];
-        for (int i = 0; i < poly->vertCount; ++i) dtVcopy(&verts[3 * i], &tile->verts[3 * poly->verts[i]]);
         const float pos[3] = {p.x, p.y, p.z};
         float h = 0;
-        if (!dtPointInPolygon(pos, verts, poly->vertCount) ||
-            dtStatusFailed(query->getPolyHeight(ref, pos, &h)) ||
+        if (dtStatusFailed(query->getPolyHeight(ref, pos, &h)) ||
             !(std::abs(p.y - h) <= tile->header->walkableClimb))
             return false;
         out = {p.x, h, p.z};
         return true;
+    }
+
+    // The agent's destination taken onto the mesh, into `target` and `targetPoly`; a point off the
+    // mesh goes a little way inside its nearest edge. A chased unit moves on a little at a time,
+    // mostly within the polygon it was in, which is looked at first.
+    void takeOntoMesh(NavMeshAgent& a) {
+        dtPolyRef ref = a.targetPoly;
+        Vector3 onMesh;
+        const bool found = a.asked && ((ref && over(ref, *a.asked, onMesh)) ||
+                                       snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity()));
+        if (!found) {
+            a.target.reset();
+            a.targetPoly = 0;
+            return;
+        }
+        a.target = flatDistanceSq(onMesh, *a.asked) > 1e-6f ? intoPolygon(ref, onMesh) : onMesh;
+        a.targetPoly = ref;
     }
 
     std::vector<NavCarve> collectCarves(float below) {
@@ -291,17 +306,7 @@ struct NavigationSystem::Impl {
             a.targetChanged = false;
             a.resting = false;
             changed = true;
-            dtPolyRef ref;
-            Vector3 onMesh;
-            // A chased unit moves on a little at a time, mostly within the polygon it was in.
-            const bool stays = a.asked && a.targetPoly != 0 && over(a.targetPoly, *a.asked, onMesh);
-            if (stays) ref = a.targetPoly;
-            if (stays || (a.asked && snap(*a.asked, ref, onMesh, std::numeric_limits<float>::infinity()))) {
-                a.target = flatDistanceSq(onMesh, *a.asked) > 1e-6f ? intoPolygon(ref, onMesh) : onMesh;
-                a.targetPoly = ref;
-            } else {
-                a.target.reset();
-            }
+            takeOntoMesh(a);
         }
         if (a.isStopped || !a.target) {
             if (a.requested) crowd->resetMoveTarget(index);
