@@ -323,11 +323,10 @@ struct NavigationSystem::Impl {
         }
         if (a.requested && !changed) return;
         // The target lies in the polygon it was taken into, as long as that polygon is the mesh's.
-        const bool placed = a.targetPoly != 0;
-        dtPolyRef ref = placed ? a.targetPoly : 0;
+        dtPolyRef ref = a.targetPoly;
         Vector3 goal = *a.target;
         if (straight <= std::max(a.stoppingDistance, arriveDistance) ||
-            (!placed && !snap(*a.target, ref, goal, 1))) {
+            (!ref && !snap(*a.target, ref, goal, 1))) {
             if (a.requested) crowd->resetMoveTarget(index);
             a.requested = false;
             if (straight <= std::max(a.stoppingDistance, arriveDistance)) {

@@ -20,14 +20,14 @@ public:
     ComponentKind(const ComponentKind&) = delete;
     ComponentKind& operator=(const ComponentKind&) = delete;
 
-    // Puts a new member at the end of the list; `active`: whether its object is active in the hierarchy.
-    void add(Component& member, bool active) {
+    // Puts a new member at the end of the list.
+    void add(Component& member) {
         member.kindSlot = members.size();
         members.push_back(&member);
-        activeFlags.push_back(active);
+        activeFlags.push_back(member.ownerActive);
     }
-    // The member's object became active or inactive in the hierarchy.
-    void setActive(const Component& member, bool active) { activeFlags[member.kindSlot] = active; }
+    // The member's object became active or inactive in the hierarchy: its flag here follows.
+    void activityChanged(const Component& member) { activeFlags[member.kindSlot] = member.ownerActive; }
     // A leaving member leaves a hole, so that each leaving costs constant time.
     void remove(const Component& member) {
         members[member.kindSlot] = nullptr;

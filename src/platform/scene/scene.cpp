@@ -95,7 +95,7 @@ Component& Scene::attachComponent(GameObject& owner, ComponentPtr component, std
     // The kind of its exact class, whose pool made it.
     ComponentKind& kind = *c.kind;
     owner.componentList.push_back(std::move(component), &kind);
-    kind.add(c, c.ownerActive);
+    kind.add(c);
     if (auto* b = c.asBehaviour) {
         b->updateSlot = behaviours.size();
         behaviours.push_back({b, b->emptyCallbacks, c.ownerActive});
@@ -188,7 +188,7 @@ void Scene::setHierarchyActive(GameObject& object, bool active) {
     object.hierarchyActive = active;
     for (auto& c : object.componentList) {
         c->ownerActive = active;
-        if (ComponentKind* kind = c->kind) kind->setActive(*c, active);
+        if (ComponentKind* kind = c->kind) kind->activityChanged(*c);
         if (Behaviour* b = c->asBehaviour) {
             behaviours[b->updateSlot].ownerActive = active;
             if (active) starts.woken(*b);
